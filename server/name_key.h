@@ -1,0 +1,16 @@
+#pragma once
+
+// The key under which a name is unique: Unicode default case folding of the canonical
+// decomposition, recomposed to NFC (canonical caseless matching, as user names are compared in
+// RFC 8265). It ignores letter case in every script and does not depend on a locale: "STRASSE"
+// and "straße" share a key, as do a precomposed "é" and "e" with a combining accent.
+
+#include <string>
+#include <string_view>
+
+namespace server {
+
+// `name` must be valid UTF-8 (see name_problem). Throws std::runtime_error if ICU fails.
+std::string name_key(std::string_view name);
+
+} // namespace server

@@ -1,0 +1,42 @@
+#include "server/name_rules.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace server {
+
+std::optional<std::string> name_problem(std::string_view name) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
+    const auto size = static_cast<std::int32_t>(name.size());
+    std::size_t length = 0;
+    bool blank = true;
+    bool control = false;
+    bool semicolon = false;
+    for (std::int32_t i = 0; i < size;) {
+        UChar32 c = 0;
+        // Strict: overlong forms, surrogates and truncated sequences give c < 0.
+        U8_NEXT(bytes, i, size, c);
+        if (c < 0) {
+            return "isim is not valid UTF-8";
+        }
+        ++length;
+        blank = blank && u_isUWhiteSpace(c);
+        control = control || u_charType(c) == U_CONTROL_CHAR;
+        semicolon = semicolon || c == ';';
+    }
+    if (blank) {
+        return "isim is empty";
+    }
+    if (length > max_name_length) {
+        return "isim is longer than " + std::to_string(max_name_length) + " characters";
+    }
+    if (control) {
+        return "isim contains a control character";
+    }
+    if (semicolon) {
+        return "isim contains a semicolon";
+    }
+    return std::nullopt;
+}
+
+} // namespace server

@@ -1,0 +1,20 @@
+#pragma once
+
+// What a player name may be. Names are stored as sent; these rules keep out what would break the
+// reply format or the page, or could not be shown.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+inline constexpr std::size_t max_name_length = 32; // code points
+
+// A short reason (for a 400 reply; it holds no ';') when the name is not valid UTF-8, is empty or
+// only white space, has more than max_name_length code points, holds a control character (general
+// category Cc) or a ';' (the reply separator). Empty when the name is acceptable.
+std::optional<std::string> name_problem(std::string_view name);
+
+} // namespace server

@@ -1,0 +1,47 @@
+#pragma once
+
+// Read-only connections for request threads. In WAL mode readers never wait for the writer, so
+// each request thread borrows its own connection instead of queueing on one.
+
+#include "server/player_store.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace server {
+
+class ReaderPool {
+public:
+    explicit ReaderPool(std::string path) : path_(std::move(path)) {}
+
+    // A borrowed store; it goes back to the pool when the lease ends.
+    class Lease {
+    public:
+        Lease(ReaderPool& pool, std::unique_ptr<PlayerStore> store)
+            : pool_(pool), store_(std::move(store)) {}
+        ~Lease() { pool_.give_back(std::move(store_)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+
+        PlayerStore& operator*() { return *store_; }
+        PlayerStore* operator->() { return store_.get(); }
+
+    private:
+        ReaderPool& pool_;
+        std::unique_ptr<PlayerStore> store_;
+    };
+
+    // An idle connection, or a new one when all are in use.
+    Lease borrow();
+
+private:
+    void give_back(std::unique_ptr<PlayerStore> store);
+
+    const std::string path_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<PlayerStore>> idle_;
+};
+
+} // namespace server

@@ -1,0 +1,101 @@
+#include "server/score_server.h"
+
+#include "server/board.h"
+#include "server/commands.h"
+#include "server/commit_queue.h"
+#include "server/http_front.h"
+#include "server/player_schema.h"
+#include "server/reader_pool.h"
+
+#include "protocol/commands.h"
+
+namespace server {
+namespace {
+
+void check_options(const Options& o) {
+    if (o.db_path.empty()) {
+        throw StartError("no database file given");
+    }
+    if (o.port < 0 || o.port > 65535) {
+        throw StartError("port " + std::to_string(o.port) + " is not in 0..65535");
+    }
+    if (o.board_size < 1) {
+        throw StartError("board size must be at least 1");
+    }
+    if (o.threads < 1) {
+        throw StartError("threads must be at least 1");
+    }
+    if (o.tls_cert_path.empty() != o.tls_key_path.empty()) {
+        throw StartError("TLS needs both a certificate and a key");
+    }
+}
+
+// How a client on this machine reaches an address the server listens on.
+std::string reachable_host(const std::string& address) {
+    if (address.empty() || address == "0.0.0.0") {
+        return "127.0.0.1";
+    }
+    if (address == "::") {
+        return "[::1]";
+    }
+    if (address.find(':') != std::string::npos) {
+        return "[" + address + "]";
+    }
+    return address;
+}
+
+} // namespace
+
+// Members in the order they depend on each other; destruction stops the front first, then lets
+// the writer finish, then closes the readers.
+struct ScoreServer::Running {
+    explicit Running(const Options& options)
+        : readers(options.db_path), board(readers, options.board_size),
+          writer(PlayerStore(open_players_database(options.db_path, Database::Access::read_write)),
+                 [this] { board.invalidate(); }),
+          commands(readers, writer, board), front(options, commands, board) {}
+
+    ReaderPool readers;
+    Board board;
+    CommitQueue writer;
+    Commands commands;
+    HttpFront front;
+};
+
+ScoreServer::ScoreServer(Options options) : options_(std::move(options)) {}
+
+ScoreServer::~ScoreServer() {
+    stop();
+}
+
+void ScoreServer::start() {
+    if (running_) {
+        return;
+    }
+    check_options(options_);
+    try {
+        auto running = std::make_unique<Running>(options_);
+        running->front.start();
+        running_ = std::move(running);
+    } catch (const StartError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw StartError(e.what());
+    }
+}
+
+void ScoreServer::stop() {
+    running_.reset();
+}
+
+int ScoreServer::port() const {
+    return running_ ? running_->front.port() : 0;
+}
+
+std::string ScoreServer::endpoint_url() const {
+    const std::string scheme = options_.tls_cert_path.empty() ? "http" : "https";
+    return scheme + "://" + reachable_host(options_.listen_address) + ":" + std::to_string(port()) +
+           std::string(protocol::endpoint_path);
+}
+
+} // namespace server
