@@ -1,0 +1,62 @@
+// voxelhammer: the game in a window, or a scripted headless run.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/game_session.h"
+#include "app/options.h"
+#include "app/script.h"
+#include "app/script_runner.h"
+#include "app/window_loop.h"
+
+namespace {
+
+int run_headless(const app::Options& options) {
+    std::ifstream in(options.script, std::ios::binary);
+    if (!in) {
+        std::cerr << "cannot read script " << options.script << "\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<app::ScriptCommand> commands;
+    try {
+        commands = app::parse_script(text.str());
+    } catch (const app::ScriptError& e) {
+        std::cerr << options.script.string() << ":" << e.line << ": " << e.what() << "\n";
+        return 2;
+    }
+    auto engine = app::make_game_engine(options);
+    engine->open_scene(options.start_scene);
+    app::ScriptRunner runner(*engine, std::cout);
+    int failures = runner.run(commands);
+    if (options.dump_store)
+        std::cout << app::dump_store(*engine) << std::endl;
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    app::Options options;
+    try {
+        options = app::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        std::cerr << "voxelhammer: " << e.what() << "\n" << app::usage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << app::usage();
+        return 0;
+    }
+    try {
+        if (options.headless)
+            return run_headless(options);
+        auto engine = app::make_game_engine(options);
+        engine->open_scene(options.start_scene);
+        return app::run_window(*engine);
+    } catch (const std::exception& e) {
+        std::cerr << "voxelhammer: " << e.what() << "\n";
+        return 1;
+    }
+}

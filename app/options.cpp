@@ -1,0 +1,121 @@
+// Options: flags, then the TOML config file for what the flags left unset.
+#include "app/options.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <toml++/toml.h>
+
+#include "engine/math/number_text.h"
+
+namespace app {
+
+namespace {
+
+std::filesystem::path xdg_dir(const char* variable, const char* fallback_under_home) {
+    if (const char* v = std::getenv(variable); v != nullptr && *v == '/')
+        return std::filesystem::path(v) / "voxelhammer";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : ".") / fallback_under_home / "voxelhammer";
+}
+
+// Keys of the config file that are game settings, as they are named in the file and for the game.
+const char* const kConfigKeys[] = {"server_url", "ad_banner_unit", "ad_rewarded_unit",
+                                   "ad_interstitial_unit"};
+
+} // namespace
+
+std::filesystem::path default_data_dir() {
+    return xdg_dir("XDG_DATA_HOME", ".local/share");
+}
+std::filesystem::path default_config_file() {
+    return xdg_dir("XDG_CONFIG_HOME", ".config") / "config.toml";
+}
+
+std::string usage() {
+    return "usage: voxelhammer [--headless --script FILE] [--data-dir DIR] [--seed N]\n"
+           "                   [--dump-store] [--scene INDEX] [--server-url URL]\n"
+           "                   [--config FILE] [--assets DIR]\n";
+}
+
+Options parse_options(const std::vector<std::string>& args) {
+    Options o;
+    std::map<std::string, bool> set;
+    auto value = [&](size_t& i) -> const std::string& {
+        if (i + 1 >= args.size())
+            throw std::invalid_argument(args[i] + " needs a value");
+        return args[++i];
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--script") {
+            o.script = value(i);
+        } else if (a == "--data-dir") {
+            o.data_dir = value(i);
+            set["data_dir"] = true;
+        } else if (a == "--assets") {
+            o.assets_dir = value(i);
+        } else if (a == "--config") {
+            o.config_file = value(i);
+        } else if (a == "--seed") {
+            const std::string& v = value(i);
+            char* end = nullptr;
+            unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || v[0] == '-')
+                throw std::invalid_argument("--seed takes a non-negative integer");
+            o.seed = n;
+        } else if (a == "--scene") {
+            auto n = engine::parse_int32(value(i));
+            if (!n)
+                throw std::invalid_argument("--scene takes a build index");
+            o.start_scene = *n;
+        } else if (a == "--server-url") {
+            o.config["server_url"] = value(i);
+            set["server_url"] = true;
+        } else if (a == "--dump-store") {
+            o.dump_store = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else {
+            throw std::invalid_argument("unknown option " + a);
+        }
+    }
+    if (!o.script.empty() && !o.headless)
+        throw std::invalid_argument("--script needs --headless");
+    if (o.headless && o.script.empty())
+        throw std::invalid_argument("--headless needs --script FILE");
+    bool explicit_config = !o.config_file.empty();
+    if (!explicit_config)
+        o.config_file = default_config_file();
+    if (explicit_config || std::filesystem::exists(o.config_file))
+        apply_config_file(o, o.config_file, set);
+    if (o.data_dir.empty())
+        o.data_dir = default_data_dir();
+    return o;
+}
+
+void apply_config_file(Options& o, const std::filesystem::path& file,
+                       const std::map<std::string, bool>& set_by_flags) {
+    toml::table table;
+    try {
+        table = toml::parse_file(file.string());
+    } catch (const toml::parse_error& e) {
+        throw std::invalid_argument("config file " + file.string() + ": " +
+                                    std::string(e.description()));
+    }
+    for (const char* key : kConfigKeys) {
+        if (set_by_flags.count(key) != 0)
+            continue;
+        if (auto v = table[key].value<std::string>())
+            o.config[key] = *v;
+        else if (table.contains(key))
+            throw std::invalid_argument("config file " + file.string() + ": " + key +
+                                        " must be a string");
+    }
+    if (set_by_flags.count("data_dir") == 0)
+        if (auto v = table["data_dir"].value<std::string>())
+            o.data_dir = *v;
+}
+
+} // namespace app

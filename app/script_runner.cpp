@@ -1,0 +1,138 @@
+// Script commands acting on the engine between frames. Key and button events are queued and
+// take effect in the next frame's input stage, as a player's would.
+#include "app/script_runner.h"
+
+#include <cmath>
+
+#include "app/object_query.h"
+#include "app/screenshot.h"
+#include "engine/core/engine.h"
+#include "engine/math/number_text.h"
+#include "engine/store/settings_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+
+namespace app {
+
+int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
+    for (const ScriptCommand& c : commands)
+        execute(c);
+    return failures_;
+}
+
+void ScriptRunner::fail(const ScriptCommand& c, const std::string& message) {
+    ++failures_;
+    nlohmann::json j{{"line", c.line}, {"error", message}};
+    out_ << j.dump() << std::endl;
+}
+
+engine::Object* ScriptRunner::object_for(const ScriptCommand& c, const std::string& name) {
+    engine::Object* o = find_named_object(engine_, name);
+    if (o == nullptr)
+        fail(c, "nothing found for \"" + name + "\"");
+    return o;
+}
+
+void ScriptRunner::run_frames(long count) {
+    for (long i = 0; i < count; ++i)
+        engine_.frame();
+}
+
+void ScriptRunner::execute(const ScriptCommand& c) {
+    const auto& a = c.args;
+    const std::string& v = c.verb;
+    if (v == "dt") {
+        engine_.set_delta_time(float(*engine::parse_decimal(a[0])));
+    } else if (v == "scene") {
+        engine_.open_scene(*engine::parse_int32(a[0]));
+    } else if (v == "frames") {
+        run_frames(*engine::parse_int32(a[0]));
+    } else if (v == "wait") {
+        double seconds = *engine::parse_decimal(a[0]);
+        double end = engine_.time_exact() + seconds;
+        // Frames until that much game time has passed; a hair of slack for summed steps.
+        while (engine_.time_exact() + 1e-6 < end)
+            engine_.frame();
+    } else if (v == "key") {
+        engine::Key key = *engine::key_from_name(a[1]);
+        if (a[0] == "down" || a[0] == "press")
+            engine_.input().queue_key(key, true);
+        if (a[0] == "up")
+            engine_.input().queue_key(key, false);
+        if (a[0] == "press") {
+            engine_.frame();
+            engine_.input().queue_key(key, false);
+        }
+    } else if (v == "click" || v == "press" || v == "release") {
+        engine::Object* o = object_for(c, a[0]);
+        if (o == nullptr)
+            return;
+        auto* b = o->get_component<engine::Button>();
+        if (b == nullptr)
+            return fail(c, "\"" + a[0] + "\" is not a button");
+        if (v == "click") {
+            engine_.queue_click(*b);
+            engine_.frame();
+        } else if (v == "press") {
+            engine_.queue_press(*b);
+        } else {
+            engine_.queue_release(*b);
+        }
+    } else if (v == "call") {
+        size_t dot = a[0].find('.');
+        std::string cls = a[0].substr(0, dot);
+        engine::Component* comp = engine_.scene().find_component(cls);
+        if (comp == nullptr)
+            return fail(c, "no " + cls + " in the scene");
+        const engine::Operation* op = comp->class_info().find_op(a[0].substr(dot + 1));
+        if (op == nullptr)
+            return fail(c, cls + " has no operation " + a[0].substr(dot + 1));
+        engine_.scene().run_hook(*comp, op->name.c_str(), [&] { op->call(*comp); });
+    } else if (v == "type") {
+        engine::Object* o = object_for(c, a[0]);
+        if (o == nullptr)
+            return;
+        auto* field = o->get_component<engine::InputField>();
+        if (field == nullptr)
+            return fail(c, "\"" + a[0] + "\" is not an input field");
+        field->text = a[1];
+    } else if (v == "print") {
+        if (a[0] == "scene") {
+            nlohmann::json j{{"scene", engine_.scene().build_index()}};
+            if (engine_.scene().missing())
+                j["missing"] = true;
+            if (!engine_.scene_error().empty())
+                j["error"] = engine_.scene_error();
+            out_ << j.dump() << std::endl;
+            return;
+        }
+        engine::Object* o = object_for(c, a[0]);
+        if (o != nullptr)
+            out_ << describe_object(*o, a[0]).dump() << std::endl;
+    } else if (v == "count") {
+        nlohmann::json j{{"tag", a[0]}, {"count", engine_.scene().find_with_tag(a[0]).size()}};
+        out_ << j.dump() << std::endl;
+    } else if (v == "screenshot") {
+        std::string message;
+        bool drawn = renderer_ != nullptr && take_screenshot(*renderer_, engine_, a[0], message);
+        nlohmann::json j{{"screenshot", a[0]}, {"drawn", drawn}};
+        if (!message.empty())
+            j["message"] = message;
+        out_ << j.dump() << std::endl;
+    } else if (v == "store") {
+        engine::SettingsStore& store = engine_.store();
+        if (a[0] == "clear")
+            store.delete_all();
+        else if (a[0] == "int")
+            store.set_int(a[1], *engine::parse_int32(a[2]));
+        else
+            store.set_text(a[1], a[2]);
+    } else if (v == "echo") {
+        std::string text;
+        for (const std::string& w : a)
+            text += (text.empty() ? "" : " ") + w;
+        out_ << nlohmann::json{{"echo", text}}.dump() << std::endl;
+    }
+}
+
+} // namespace app

@@ -1,0 +1,37 @@
+// Runs a parsed script against an engine: frames, key and button events, typed text, prints.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "app/script.h"
+
+namespace engine {
+class Engine;
+class Object;
+} // namespace engine
+
+namespace app {
+
+class Renderer;
+
+class ScriptRunner {
+public:
+    ScriptRunner(engine::Engine& engine, std::ostream& out, Renderer* renderer = nullptr)
+        : engine_(engine), out_(out), renderer_(renderer) {}
+    // Returns the number of commands that could not act (a name that found nothing, ...).
+    int run(const std::vector<ScriptCommand>& commands);
+
+private:
+    void execute(const ScriptCommand& c);
+    void run_frames(long count);
+    void fail(const ScriptCommand& c, const std::string& message);
+    engine::Object* object_for(const ScriptCommand& c, const std::string& name);
+
+    engine::Engine& engine_;
+    std::ostream& out_;
+    Renderer* renderer_;
+    int failures_ = 0;
+};
+
+} // namespace app

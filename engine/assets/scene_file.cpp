@@ -1,0 +1,211 @@
+// Builds objects from scene and template documents in two passes: every object and component
+// first, then the fields, so that references may point anywhere in the file.
+#include "engine/assets/scene_file.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/template_store.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+namespace {
+
+const char* const kObjectKeys[] = {"name",  "tag",        "active",   "position", "euler",
+                                   "scale", "components", "children", "template"};
+
+void check_keys(const Json& spec, const std::string& where) {
+    for (const auto& [key, value] : spec.items()) {
+        bool known = false;
+        for (const char* k : kObjectKeys)
+            known = known || key == k;
+        if (!known)
+            throw SceneFileError(where + ": unknown key \"" + key + "\"");
+    }
+}
+
+Vec3 read_vec3(const Json& j, const std::string& where) {
+    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
+        !j[2].is_number())
+        throw SceneFileError(where + ": expected [x, y, z]");
+    return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+}
+
+class Builder {
+public:
+    Builder(Scene& scene, TemplateStore& templates) : scene_(scene), templates_(templates) {}
+
+    Object* build(const Json& spec, Transform* parent, const std::string& where) {
+        if (!spec.is_object())
+            throw SceneFileError(where + ": an object must be a JSON object");
+        check_keys(spec, where);
+        Object* o = nullptr;
+        if (auto t = spec.find("template"); t != spec.end()) {
+            if (!t->is_string())
+                throw SceneFileError(where + ": \"template\" must be a name");
+            o = scene_.instantiate(templates_.get(t->get<std::string>()), parent);
+        } else {
+            o = scene_.create_object("", parent);
+        }
+        apply_object_keys(*o, spec, where);
+        if (auto cs = spec.find("components"); cs != spec.end()) {
+            if (!cs->is_array())
+                throw SceneFileError(where + ": \"components\" must be an array");
+            for (size_t i = 0; i < cs->size(); ++i)
+                add_component(*o, (*cs)[i], where + ".components[" + std::to_string(i) + "]");
+        }
+        if (auto ch = spec.find("children"); ch != spec.end()) {
+            if (!ch->is_array())
+                throw SceneFileError(where + ": \"children\" must be an array");
+            for (size_t i = 0; i < ch->size(); ++i)
+                build((*ch)[i], &o->transform(), where + ".children[" + std::to_string(i) + "]");
+        }
+        return o;
+    }
+
+    void load_fields(RefResolver& resolver) {
+        for (const Pending& p : pending_) {
+            try {
+                engine::load_fields(p.component->class_info().fields(), p.component, p.fields,
+                                    resolver);
+            } catch (const std::exception& e) {
+                throw SceneFileError(p.where + ": " + e.what());
+            }
+        }
+    }
+
+private:
+    struct Pending {
+        Component* component;
+        Json fields;
+        std::string where;
+    };
+
+    void apply_object_keys(Object& o, const Json& spec, const std::string& where) {
+        try {
+            if (spec.contains("name"))
+                o.name = spec["name"].get<std::string>();
+            if (spec.contains("tag"))
+                o.tag = spec["tag"].get<std::string>();
+            if (spec.contains("active"))
+                o.set_active(spec["active"].get<bool>());
+        } catch (const Json::exception& e) {
+            throw SceneFileError(where + ": " + e.what());
+        }
+        Transform& t = o.transform();
+        if (spec.contains("position"))
+            t.set_local_position(read_vec3(spec["position"], where + ".position"));
+        if (spec.contains("euler"))
+            t.set_local_euler_angles(read_vec3(spec["euler"], where + ".euler"));
+        if (spec.contains("scale"))
+            t.set_local_scale(read_vec3(spec["scale"], where + ".scale"));
+    }
+
+    void add_component(Object& o, const Json& spec, const std::string& where) {
+        if (!spec.is_object() || !spec.contains("class") || !spec["class"].is_string())
+            throw SceneFileError(where + ": a component needs a \"class\" name");
+        std::string cls = spec["class"].get<std::string>();
+        const ClassInfoBase* info = scene_.engine().classes().find(cls);
+        if (info == nullptr)
+            throw SceneFileError(where + ": unknown component class \"" + cls + "\"");
+        Json fields = spec;
+        fields.erase("class");
+        bool enabled = true;
+        if (fields.contains("enabled")) {
+            enabled = fields["enabled"].get<bool>();
+            fields.erase("enabled");
+        }
+        for (const auto& [key, value] : fields.items())
+            if (info->find_field(key) == nullptr)
+                throw SceneFileError(where + ": " + cls + " has no field \"" + key + "\"");
+        // On a template instance, fields given for a class it already has change that component.
+        Component* c = o.get_component(cls);
+        if (c == nullptr)
+            c = o.add_component(*info);
+        c->enabled = enabled;
+        pending_.push_back(Pending{c, std::move(fields), where + " (" + cls + ")"});
+    }
+
+    Scene& scene_;
+    TemplateStore& templates_;
+    std::vector<Pending> pending_;
+};
+
+class PathResolver : public RefResolver {
+public:
+    PathResolver(Scene& scene, TemplateStore& templates, Object* root)
+        : scene_(scene), templates_(templates), root_(root) {}
+
+    Object* resolve(const Json& ref) override {
+        if (ref.is_null())
+            return nullptr;
+        if (ref.is_object() && ref.contains("template") && ref["template"].is_string())
+            return &templates_.get(ref["template"].get<std::string>());
+        if (!ref.is_string())
+            throw std::runtime_error("a reference is a path, null or {\"template\": NAME}");
+        std::string path = ref.get<std::string>();
+        Object* o = lookup(path);
+        if (o == nullptr)
+            throw std::runtime_error("no object at path \"" + path + "\"");
+        return o;
+    }
+
+private:
+    Object* lookup(const std::string& path) {
+        if (root_ == nullptr)
+            return scene_.find_path(path);
+        if (path == ".")
+            return root_;
+        Transform* t = root_->transform().find(path);
+        return t ? &t->object() : nullptr;
+    }
+
+    Scene& scene_;
+    TemplateStore& templates_;
+    Object* root_;
+};
+
+} // namespace
+
+Json read_json_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw SceneFileError("cannot open " + file.string());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        return Json::parse(ss.str());
+    } catch (const Json::parse_error& e) {
+        throw SceneFileError(file.string() + ": " + e.what());
+    }
+}
+
+void load_scene_document(Scene& scene, const Json& doc, TemplateStore& templates) {
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+        throw SceneFileError("a scene file is {\"objects\": [...]}");
+    scene.begin_batch();
+    try {
+        Builder builder(scene, templates);
+        const Json& objects = doc["objects"];
+        for (size_t i = 0; i < objects.size(); ++i)
+            builder.build(objects[i], nullptr, "objects[" + std::to_string(i) + "]");
+        PathResolver resolver(scene, templates, nullptr);
+        builder.load_fields(resolver);
+    } catch (...) {
+        scene.abandon_batch();
+        throw;
+    }
+    scene.end_batch();
+}
+
+Object* load_template_document(Scene& store_scene, const Json& doc, TemplateStore& templates) {
+    Builder builder(store_scene, templates);
+    Object* root = builder.build(doc, nullptr, "template");
+    PathResolver resolver(store_scene, templates, root);
+    builder.load_fields(resolver);
+    return root;
+}
+
+} // namespace engine

@@ -1,0 +1,161 @@
+// The engine and its frame. The frame order below is the contract every component relies on.
+#include "engine/core/engine.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "engine/assets/scene_file.h"
+#include "engine/assets/template_store.h"
+#include "engine/physics/physics_classes.h"
+#include "engine/physics/physics_world.h"
+#include "engine/store/settings_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_classes.h"
+
+namespace engine {
+
+std::filesystem::path default_assets_dir() {
+    if (const char* env = std::getenv("VH_ASSETS"); env != nullptr && *env != '\0')
+        return env;
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+             dir = dir.parent_path()) {
+            if (std::filesystem::exists(dir / "assets" / "scenes" / "build.json"))
+                return dir / "assets";
+            if (std::filesystem::exists(dir / "share" / "voxelhammer" / "assets"))
+                return dir / "share" / "voxelhammer" / "assets";
+        }
+    }
+#ifdef VH_SOURCE_DIR
+    return std::filesystem::path(VH_SOURCE_DIR) / "assets";
+#else
+    return "assets";
+#endif
+}
+
+Engine::Engine(EngineOptions options)
+    : random_(options.seed), config_(std::move(options.config)), delta_(options.default_delta),
+      fixed_step_(options.fixed_step) {
+    assets_dir_ = options.assets_dir.empty() ? default_assets_dir() : options.assets_dir;
+    store_ = options.settings_file.empty() ? SettingsStore::in_memory()
+                                           : SettingsStore::open(options.settings_file);
+    register_ui_classes(classes_);
+    register_physics_classes(classes_);
+    template_scene_ = std::make_unique<Scene>(*this, -1, false);
+    templates_ = std::make_unique<TemplateStore>(*template_scene_, assets_dir_ / "templates");
+    scene_ = std::make_unique<Scene>(*this, -1);
+}
+
+Engine::~Engine() {
+    scene_.reset();
+    templates_.reset();
+    template_scene_.reset();
+}
+
+std::string Engine::config(const std::string& name, const std::string& fallback) const {
+    auto it = config_.find(name);
+    return it == config_.end() ? fallback : it->second;
+}
+
+void Engine::load_scene(int build_index) {
+    pending_scene_ = build_index;
+}
+
+std::filesystem::path Engine::scene_file(int build_index) const {
+    std::filesystem::path list = assets_dir_ / "scenes" / "build.json";
+    if (!std::filesystem::exists(list))
+        return {};
+    Json doc = read_json_file(list);
+    std::string key = std::to_string(build_index);
+    if (!doc.is_object() || !doc.contains(key) || !doc[key].is_string())
+        return {};
+    return assets_dir_ / "scenes" / doc[key].get<std::string>();
+}
+
+void Engine::open_scene(int build_index) {
+    pending_scene_.reset();
+    ui_events_.clear();
+    // The old scene ends first: its objects, components and routines go before the new one wakes.
+    scene_.reset();
+    physics_accumulator_ = 0.0;
+    scene_error_.clear();
+    scene_ = std::make_unique<Scene>(*this, build_index);
+    std::filesystem::path file;
+    try {
+        file = scene_file(build_index);
+        if (file.empty()) {
+            scene_->set_missing(true);
+            log_.error("no scene has build index " + std::to_string(build_index));
+            return;
+        }
+        load_scene_document(*scene_, read_json_file(file), *templates_);
+    } catch (const std::exception& e) {
+        scene_error_ = e.what();
+        log_.error("scene " + std::to_string(build_index) + " failed to load: " + e.what());
+        scene_ = std::make_unique<Scene>(*this, build_index);
+        scene_->set_missing(true);
+    }
+}
+
+void Engine::queue_click(Button& b) {
+    ui_events_.push_back(UiEvent{UiEvent::Click, &b});
+}
+void Engine::queue_press(Button& b) {
+    ui_events_.push_back(UiEvent{UiEvent::Press, &b});
+}
+void Engine::queue_release(Button& b) {
+    ui_events_.push_back(UiEvent{UiEvent::Release, &b});
+}
+
+void Engine::apply_ui_events() {
+    std::vector<UiEvent> events;
+    events.swap(ui_events_);
+    for (UiEvent& e : events) {
+        auto* b = static_cast<Button*>(e.button.get());
+        if (b == nullptr)
+            continue;
+        switch (e.kind) {
+        case UiEvent::Press:
+            b->press();
+            break;
+        case UiEvent::Release:
+            b->release();
+            break;
+        case UiEvent::Click:
+            b->press();
+            b->release();
+            b->click();
+            break;
+        }
+    }
+}
+
+void Engine::step_physics() {
+    physics_accumulator_ += delta_;
+    // A small slack so that a frame of exactly one step is never left a rounding short.
+    while (physics_accumulator_ + 1e-7 >= fixed_step_) {
+        physics_accumulator_ -= fixed_step_;
+        scene_->physics().step(fixed_step_);
+    }
+}
+
+void Engine::frame() {
+    Scene& scene = *scene_;
+    input_.begin_frame();
+    apply_ui_events();
+    if (frame_pump_)
+        frame_pump_();
+    scene.start_pending();
+    step_physics();
+    scene.update_all();
+    scene.scheduler().run_due(time_ + delta_);
+    scene.flush_destroyed();
+    time_ += delta_;
+    ++frame_count_;
+    if (pending_scene_)
+        open_scene(*pending_scene_);
+}
+
+} // namespace engine

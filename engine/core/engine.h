@@ -1,0 +1,120 @@
+// The engine: services shared by every scene (store, random, log, input, classes, templates),
+// the loaded scene, game time, and the frame function that runs one frame in its fixed order.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "engine/core/class_registry.h"
+#include "engine/core/handle.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+
+namespace engine {
+
+class SettingsStore;
+class TemplateStore;
+class HttpClient;
+class Button;
+
+struct EngineOptions {
+    std::filesystem::path assets_dir;    // empty: the installed or source assets folder
+    std::filesystem::path settings_file; // empty: settings kept in memory only
+    // Settings of the running game (score endpoint, ad unit identifiers, ...), by name.
+    std::map<std::string, std::string> config;
+    uint64_t seed = 1;
+    float fixed_step = 0.02f;
+    float default_delta = 0.02f;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    ClassRegistry& classes() { return classes_; }
+    HandlePool& handles() { return handles_; }
+    SettingsStore& store() { return *store_; }
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+    Input& input() { return input_; }
+    TemplateStore& templates() { return *templates_; }
+    Scene& scene() { return *scene_; }
+    const std::filesystem::path& assets_dir() const { return assets_dir_; }
+    // A game setting; `fallback` when it is not set.
+    std::string config(const std::string& name, const std::string& fallback = "") const;
+    void set_config(const std::string& name, const std::string& value) { config_[name] = value; }
+
+    // Game time at the start of the current frame, and the current frame's step.
+    float time() const { return float(time_); }
+    double time_exact() const { return time_; }
+    float delta_time() const { return delta_; }
+    void set_delta_time(float dt) { delta_ = dt; }
+    float fixed_step() const { return fixed_step_; }
+    uint64_t frame_count() const { return frame_count_; }
+
+    // Replaces the scene at the end of the current frame.
+    void load_scene(int build_index);
+    // Replaces the scene now: only between frames (start-up, scripted runs).
+    void open_scene(int build_index);
+    std::optional<int> pending_scene() const { return pending_scene_; }
+    // The error of the last scene file that failed to load, if the current scene is that one.
+    const std::string& scene_error() const { return scene_error_; }
+
+    // UI events, applied at the start of the next frame like key events.
+    void queue_click(Button& button);
+    void queue_press(Button& button);
+    void queue_release(Button& button);
+
+    // Runs one frame of delta_time().
+    void frame();
+
+    // Called at each fixed step after the physics, before contact callbacks are delivered
+    // (the physics world calls them itself); and once per frame before start() for services
+    // that complete work on the main thread (network replies).
+    void set_frame_pump(std::function<void()> pump) { frame_pump_ = std::move(pump); }
+
+private:
+    struct UiEvent {
+        enum Kind { Click, Press, Release } kind;
+        Ref<Component> button;
+    };
+    void apply_ui_events();
+    void step_physics();
+    std::filesystem::path scene_file(int build_index) const;
+
+    ClassRegistry classes_;
+    HandlePool handles_;
+    Log log_;
+    Random random_;
+    Input input_;
+    std::unique_ptr<SettingsStore> store_;
+    std::filesystem::path assets_dir_;
+    std::map<std::string, std::string> config_;
+    std::unique_ptr<Scene> template_scene_;
+    std::unique_ptr<TemplateStore> templates_;
+    std::unique_ptr<Scene> scene_;
+    std::optional<int> pending_scene_;
+    std::string scene_error_;
+    std::vector<UiEvent> ui_events_;
+    std::function<void()> frame_pump_;
+    double time_ = 0.0;
+    float delta_;
+    float fixed_step_;
+    double physics_accumulator_ = 0.0;
+    uint64_t frame_count_ = 0;
+};
+
+// Where assets are found when no folder is given: $VH_ASSETS, next to the executable, or the
+// source tree's.
+std::filesystem::path default_assets_dir();
+
+} // namespace engine

@@ -1,0 +1,121 @@
+// The set of live objects of one loaded scene (or the engine's template store), in creation order,
+// with the per-frame stages that walk them.
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/scheduler.h"
+
+namespace engine {
+
+class Engine;
+class PhysicsWorld;
+
+class Scene {
+public:
+    // A scene that `runs` awakes, starts and updates its components; the template store does not.
+    Scene(Engine& engine, int build_index, bool runs = true);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    Engine& engine() const { return *engine_; }
+    int build_index() const { return build_index_; }
+    bool runs() const { return runs_; }
+    // True for a build index that has no scene file: the scene is empty.
+    bool missing() const { return missing_; }
+    void set_missing(bool m) { missing_ = m; }
+
+    Object* create_object(std::string name, Transform* parent = nullptr);
+    // Deep copy of an object tree, from this scene or the template store; references into the
+    // copied tree point at the copy.
+    Object* instantiate(const Object& original, Transform* parent = nullptr);
+    Object* instantiate(const Object& original, const Vec3& position, const Quat& rotation);
+
+    // At the end of the frame.
+    void destroy(Object& object);
+    void destroy(Object& object, float delay);
+    void destroy(Component& component);
+    // Gone from the hierarchy and every handle at once; memory is freed at the end of the frame.
+    void destroy_immediate(Object& object);
+
+    // First active object in creation order with this name, or the path "a/b" from a root.
+    Object* find(std::string_view name_or_path) const;
+    // Any object, active or not, at the path from a root.
+    Object* find_path(std::string_view path) const;
+    std::vector<Object*> find_with_tag(std::string_view tag) const;
+    std::vector<Object*> roots() const;
+    const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+    template <typename T> T* find_component() const {
+        for (Component* c : order_)
+            if (c != nullptr && !c->destroying() && c->object().active_in_hierarchy())
+                if (T* t = dynamic_cast<T*>(c))
+                    return t;
+        return nullptr;
+    }
+    // First component of that class name on an active object, in creation order.
+    Component* find_component(std::string_view class_name) const;
+    std::vector<Component*> components() const;
+
+    // Runs one hook of a component; a failure ends that hook's work and is logged, and the
+    // frame goes on.
+    template <typename F> void run_hook(Component& c, const char* hook, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            report_hook_failure(c, hook, e.what());
+        }
+    }
+
+    Scheduler& scheduler() { return scheduler_; }
+    PhysicsWorld& physics();
+
+    // While a batch is open, new components wait for end_batch() to be awoken, so that a file's
+    // or a copy's fields are all in place first.
+    void begin_batch() { ++batch_depth_; }
+    void end_batch();
+    // A file that failed half way: nothing it made is awoken; the caller discards the scene.
+    void abandon_batch() {
+        batch_depth_ = 0;
+        pending_awake_.clear();
+    }
+
+    // Frame stages, in the order the engine calls them.
+    void start_pending();
+    void update_all();
+    void flush_destroyed();
+
+private:
+    friend class Object;
+    friend class Component;
+    void register_component(Component& c);
+    void report_hook_failure(Component& c, const char* hook, const char* what);
+    void awake_if_ready(Component& c);
+    void awake_subtree(Object& o);
+    void remove_now(Object& o);
+    void remove_component_now(Component& c);
+    Object* copy_tree(const Object& original, Transform* parent, CopyMap& map,
+                      std::vector<std::pair<const Component*, Component*>>& pairs);
+
+    Engine* engine_;
+    int build_index_;
+    bool runs_;
+    bool missing_ = false;
+    int batch_depth_ = 0;
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Component*> order_; // creation order; null where removed
+    std::vector<Component*> pending_awake_;
+    std::vector<Ref<Object>> destroy_queue_;
+    std::vector<Ref<Component>> component_destroy_queue_;
+    std::vector<std::unique_ptr<Object>> graveyard_;
+    std::vector<std::unique_ptr<Component>> component_graveyard_;
+    Scheduler scheduler_;
+    std::unique_ptr<PhysicsWorld> physics_;
+};
+
+} // namespace engine

@@ -1,0 +1,49 @@
+// Collider shapes. A trigger reports entries and does not block.
+#pragma once
+
+#include "engine/core/class_registry.h"
+#include "engine/core/component.h"
+#include "engine/math/types.h"
+
+namespace engine {
+
+class Collider : public Component {
+public:
+    bool is_trigger = false;
+    Vec3 center{0.0f};
+
+    template <typename T> static void describe_collider(ClassInfo<T>& c) {
+        c.field("isTrigger", &Collider::is_trigger).field("center", &Collider::center);
+    }
+};
+
+class BoxCollider : public Collider {
+public:
+    Vec3 size{1.0f};
+    static void describe(ClassInfo<BoxCollider>& c) {
+        describe_collider(c);
+        c.field("size", &BoxCollider::size);
+    }
+};
+
+class SphereCollider : public Collider {
+public:
+    float radius = 0.5f;
+    static void describe(ClassInfo<SphereCollider>& c) {
+        describe_collider(c);
+        c.field("radius", &SphereCollider::radius);
+    }
+};
+
+// Upright capsule (along y).
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2.0f;
+    static void describe(ClassInfo<CapsuleCollider>& c) {
+        describe_collider(c);
+        c.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height);
+    }
+};
+
+} // namespace engine

@@ -1,0 +1,19 @@
+#include "engine/ui/ui_classes.h"
+
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/label.h"
+#include "engine/ui/slider.h"
+
+namespace engine {
+
+void register_ui_classes(ClassRegistry& registry) {
+    registry.add<Label>("Label");
+    registry.add<Image>("Image");
+    registry.add<Button>("Button");
+    registry.add<Slider>("Slider");
+    registry.add<InputField>("InputField");
+}
+
+} // namespace engine

@@ -1,0 +1,10 @@
+// Component classes of this subsystem, registered by name.
+#include "game/game_classes.h"
+
+namespace game {
+
+void register_level_object_classes(engine::ClassRegistry& registry) {
+    (void)registry;
+}
+
+} // namespace game

@@ -1,0 +1,14 @@
+#include "game/shell/bolum_gec.h"
+
+#include "engine/core/engine.h"
+#include "engine/physics/contact.h"
+#include "game/shell/progress.h"
+
+namespace game {
+
+void bolum_gec::on_collision_enter(const engine::Collision& collision) {
+    if (collision.object != nullptr && collision.object->name == progress::kPlayerBody)
+        engine().load_scene(bolumno);
+}
+
+} // namespace game

@@ -1,0 +1,20 @@
+// Game shell component classes, registered by name.
+#include "engine/core/class_registry.h"
+#include "game/game_classes.h"
+#include "game/shell/ayardegis.h"
+#include "game/shell/bolum.h"
+#include "game/shell/bolum_gec.h"
+#include "game/shell/bolumac.h"
+#include "game/shell/data.h"
+
+namespace game {
+
+void register_shell_classes(engine::ClassRegistry& registry) {
+    registry.add<bolumac>("bolumac");
+    registry.add<bolum>("bolum");
+    registry.add<bolum_gec>("bolum_gec");
+    registry.add<ayardegis>("ayardegis");
+    registry.add<data>("data");
+}
+
+} // namespace game
