@@ -1,0 +1,46 @@
+// A simulated body. Its shape is the object's collider(s); without a collider it has none and
+// only moves under forces. Kinematic bodies are moved by the code and push dynamic ones.
+#pragma once
+
+#include "engine/core/class_registry.h"
+#include "engine/core/component.h"
+#include "engine/math/types.h"
+
+namespace engine {
+
+// Continuous force: dv = F * step / mass at the next physics step. Impulse: dv = F / mass now.
+enum class ForceMode { Force, Impulse };
+
+class Rigidbody : public Component {
+public:
+    float mass = 1.0f;
+    bool is_kinematic = false;
+    bool use_gravity = true;
+    float drag = 0.0f;
+    float angular_drag = 0.05f;
+    bool freeze_rotation = false;
+
+    static void describe(ClassInfo<Rigidbody>& c);
+
+    Vec3 velocity() const;
+    void set_velocity(const Vec3& v);
+    Vec3 angular_velocity() const;
+    void set_angular_velocity(const Vec3& w);
+    void add_force(const Vec3& force, ForceMode mode = ForceMode::Force);
+    // No effect beyond radius; otherwise force * (1 - d / radius) from the centre toward the
+    // closest point of the body's collider (its centre of mass when the centre is inside), applied
+    // at that point; radius 0 means full strength everywhere.
+    void add_explosion_force(float force, const Vec3& center, float radius,
+                             ForceMode mode = ForceMode::Force);
+    // Moves a kinematic body (or teleports a dynamic one) to a world position.
+    void move_position(const Vec3& p);
+
+    void awake() override;
+    void on_destroy() override;
+    void inspect(nlohmann::json& out) const override;
+
+    // Owned by the physics world; opaque to everything else.
+    void* body_handle = nullptr;
+};
+
+} // namespace engine
