@@ -8,6 +8,7 @@
 #include "engine/assets/template_store.h"
 #include "engine/physics/physics_classes.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/render_classes.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_classes.h"
@@ -43,6 +44,7 @@ Engine::Engine(EngineOptions options)
                                            : SettingsStore::open(options.settings_file);
     register_ui_classes(classes_);
     register_physics_classes(classes_);
+    register_render_classes(classes_);
     template_scene_ = std::make_unique<Scene>(*this, -1, false);
     templates_ = std::make_unique<TemplateStore>(*template_scene_, assets_dir_ / "templates");
     scene_ = std::make_unique<Scene>(*this, -1);

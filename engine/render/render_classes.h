@@ -1,0 +1,6 @@
+#pragma once
+
+namespace engine {
+class ClassRegistry;
+void register_render_classes(ClassRegistry& registry);
+} // namespace engine
