@@ -5,6 +5,7 @@
 #include "protocol/commands.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <chrono>
@@ -19,7 +20,9 @@ constexpr std::size_t max_body_bytes = 8192;
 // Requests on one connection before it is closed, so that with more connections than threads
 // waiting connections get their turn.
 constexpr std::size_t keep_alive_requests = 100;
-constexpr time_t keep_alive_seconds = 5;
+// An idle keep-alive connection holds a thread, and stop() waits for it to time out: keep it short.
+// Players send a request every few seconds at most, so they gain little from a longer one.
+constexpr time_t keep_alive_seconds = 1;
 constexpr time_t io_timeout_seconds = 5;
 
 constexpr const char* text_type = "text/plain; charset=utf-8";
@@ -64,6 +67,14 @@ HttpFront::HttpFront(const Options& options, Commands& commands, Board& board)
     http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     // Without it, small replies wait for the delayed-ACK timer on keep-alive connections.
     http_->set_tcp_nodelay(true);
+    // httplib's default also sets SO_REUSEPORT, which would let a second server bind a port in use
+    // and silently take half of its connections; SO_REUSEADDR alone still allows a quick restart.
+    // The socket is remembered to widen its backlog once bound.
+    http_->set_socket_options([this](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        listen_socket_ = sock;
+    });
     http_->set_payload_max_length(max_body_bytes);
     http_->set_keep_alive_max_count(keep_alive_requests);
     http_->set_keep_alive_timeout(keep_alive_seconds);
@@ -129,6 +140,10 @@ void HttpFront::start() {
         }
         throw std::runtime_error(what);
     }
+    // httplib listens with a backlog of 5: a burst of players connecting at once would see
+    // dropped SYNs and a one-second retry. Listening again only changes the backlog.
+    ::listen(listen_socket_, SOMAXCONN);
+
     listen_ended_ = false;
     listener_ = std::thread([this] {
         http_->listen_after_bind();

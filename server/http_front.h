@@ -41,6 +41,7 @@ private:
     std::atomic<bool> listen_ended_ = false;
     std::thread listener_;
     int port_ = 0;
+    int listen_socket_ = -1;
 };
 
 } // namespace server
