@@ -15,8 +15,7 @@ struct ScriptCommand {
 };
 
 struct ScriptError : std::runtime_error {
-    ScriptError(int line, const std::string& message)
-        : std::runtime_error("line " + std::to_string(line) + ": " + message), line(line) {}
+    ScriptError(int line, const std::string& message) : std::runtime_error(message), line(line) {}
     int line;
 };
 
