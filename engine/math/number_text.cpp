@@ -21,6 +21,15 @@ std::string_view trim_blanks(std::string_view s) {
     return s;
 }
 
+// Drops a leading sign; true when it was a minus.
+bool take_sign(std::string_view& s) {
+    if (s.empty() || (s.front() != '+' && s.front() != '-'))
+        return false;
+    bool negative = s.front() == '-';
+    s.remove_prefix(1);
+    return negative;
+}
+
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -29,11 +38,7 @@ bool is_digit(char c) {
 
 std::optional<int32_t> parse_int32(std::string_view text) {
     std::string_view s = trim_blanks(text);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
+    bool negative = take_sign(s);
     if (s.empty())
         return std::nullopt;
     int64_t value = 0;
@@ -53,11 +58,7 @@ std::optional<int32_t> parse_int32(std::string_view text) {
 
 std::optional<double> parse_decimal(std::string_view text) {
     std::string_view s = trim_blanks(text);
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
+    bool negative = take_sign(s);
     double value = 0.0;
     double scale = 1.0;
     bool seen_digit = false;
