@@ -7,20 +7,24 @@ namespace {
 
 constexpr int schema_version = 1;
 
-// name       the name as first registered, letters as typed
-// name_key   case-folded NFC form of the name: the unit of uniqueness
-// player_number  the "kid" that registered the name; only it may change the score
-// seq        increases every time a score changes, so equal scores rank by who got there first
+// players.name           the name as first registered, letters as typed
+// players.name_key       case-folded NFC form of the name: the unit of uniqueness
+// players.player_number  the "kid" that registered the name; only it may change the score
+// players.seq            when the score was reached, so equal scores rank by who got there first
+// score_sequence.last    the last seq handed out. A counter row rather than max(seq) over an
+//                        index: an index on seq would add two random page writes to every update.
 constexpr const char* create_schema = R"sql(
-CREATE TABLE IF NOT EXISTS players (
+CREATE TABLE players (
     id            INTEGER PRIMARY KEY,
     name          TEXT    NOT NULL,
     name_key      TEXT    NOT NULL UNIQUE,
     player_number INTEGER NOT NULL,
     score         INTEGER NOT NULL,
-    seq           INTEGER NOT NULL UNIQUE
+    seq           INTEGER NOT NULL
 ) STRICT;
-CREATE INDEX IF NOT EXISTS players_by_rank ON players (score DESC, seq ASC);
+CREATE INDEX players_by_rank ON players (score DESC, seq ASC);
+CREATE TABLE score_sequence (last INTEGER NOT NULL) STRICT;
+INSERT INTO score_sequence (last) VALUES (0);
 PRAGMA user_version = 1;
 )sql";
 

@@ -5,20 +5,21 @@
 namespace server {
 namespace {
 
-// Both writes draw the next value of the sequence that orders equal scores; seq is UNIQUE, so
-// max(seq) is one index lookup.
 constexpr std::string_view find_sql =
     "SELECT name, player_number, score FROM players WHERE name_key = ?1";
 
+// Two statements rather than one with RETURNING, which allocates scratch space on every run and
+// measured several times slower.
+constexpr std::string_view bump_seq_sql = "UPDATE score_sequence SET last = last + 1";
+constexpr std::string_view read_seq_sql = "SELECT last FROM score_sequence";
+
 constexpr std::string_view insert_sql =
-    "INSERT INTO players (name, name_key, player_number, score, seq) "
-    "VALUES (?1, ?2, ?3, ?4, (SELECT coalesce(max(seq), 0) + 1 FROM players)) "
+    "INSERT INTO players (name, name_key, player_number, score, seq) VALUES (?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT (name_key) DO NOTHING";
 
 // An unchanged score keeps its place in the order of arrival.
 constexpr std::string_view update_score_sql =
-    "UPDATE players SET score = ?3, seq = CASE WHEN score = ?3 THEN seq "
-    "ELSE (SELECT coalesce(max(seq), 0) + 1 FROM players) END "
+    "UPDATE players SET score = ?3, seq = CASE WHEN score = ?3 THEN seq ELSE ?4 END "
     "WHERE name_key = ?1 AND player_number = ?2";
 
 constexpr std::string_view best_sql =
@@ -27,7 +28,8 @@ constexpr std::string_view best_sql =
 } // namespace
 
 PlayerStore::PlayerStore(Database db)
-    : db_(std::move(db)), find_(db_.prepare(find_sql)), insert_(db_.prepare(insert_sql)),
+    : db_(std::move(db)), find_(db_.prepare(find_sql)), bump_seq_(db_.prepare(bump_seq_sql)),
+      read_seq_(db_.prepare(read_seq_sql)), insert_(db_.prepare(insert_sql)),
       update_score_(db_.prepare(update_score_sql)), best_(db_.prepare(best_sql)) {}
 
 std::optional<Player> PlayerStore::find(std::string_view key) {
@@ -41,22 +43,37 @@ std::optional<Player> PlayerStore::find(std::string_view key) {
 }
 
 bool PlayerStore::add(const NewPlayer& player) {
-    Query q = insert_.use();
-    q.bind(1, player.name).bind(2, player.key).bind(3, player.player_number).bind(4, player.score);
-    q.run();
-    return db_.changes() == 1;
+    return insert(player, next_seq());
 }
 
 ScoreOutcome PlayerStore::set_score(const NewPlayer& player) {
+    const std::int64_t seq = next_seq();
     {
         Query q = update_score_.use();
-        q.bind(1, player.key).bind(2, player.player_number).bind(3, player.score);
+        q.bind(1, player.key).bind(2, player.player_number).bind(3, player.score).bind(4, seq);
         q.run();
     }
     if (db_.changes() == 1) {
         return ScoreOutcome::updated;
     }
-    return add(player) ? ScoreOutcome::registered : ScoreOutcome::refused;
+    return insert(player, seq) ? ScoreOutcome::registered : ScoreOutcome::refused;
+}
+
+std::int64_t PlayerStore::next_seq() {
+    bump_seq_.use().run();
+    Query q = read_seq_.use();
+    if (!q.step()) {
+        throw SqliteError(0, "score_sequence has no row");
+    }
+    return q.column_int(0);
+}
+
+bool PlayerStore::insert(const NewPlayer& player, std::int64_t seq) {
+    Query q = insert_.use();
+    q.bind(1, player.name).bind(2, player.key).bind(3, player.player_number).bind(4, player.score);
+    q.bind(5, seq);
+    q.run();
+    return db_.changes() == 1;
 }
 
 std::vector<BoardLine> PlayerStore::best(int count) {

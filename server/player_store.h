@@ -42,13 +42,13 @@ public:
 
     std::optional<Player> find(std::string_view key);
 
-    // Registers the name unless its key is taken; one statement, so two writers cannot both win.
-    // False when taken.
+    // Registers the name unless its key is taken: one INSERT that does nothing on a taken key, so
+    // two writers cannot both win. False when taken.
     bool add(const NewPlayer& player);
 
     // Sets the score when the name belongs to this player number, registers a free name, and
-    // refuses a name of another player number. Run inside a transaction, so the update and the
-    // insert that follows a missed update see the same table.
+    // refuses a name of another player number. Run inside a transaction (the commit queue's), so
+    // the insert that follows a missed update sees the table the update saw.
     ScoreOutcome set_score(const NewPlayer& player);
 
     // The best `count` scores, highest first; equal scores by who reached them first.
@@ -60,8 +60,15 @@ public:
     Database& database() { return db_; }
 
 private:
+    // Draws the next value of the order of arrival. Values left unused by a write that changed
+    // nothing only leave gaps.
+    std::int64_t next_seq();
+    bool insert(const NewPlayer& player, std::int64_t seq);
+
     Database db_;
     Statement find_;
+    Statement bump_seq_;
+    Statement read_seq_;
     Statement insert_;
     Statement update_score_;
     Statement best_;
