@@ -153,6 +153,10 @@ void HttpFront::start() {
     while (!http_->is_running() && !listen_ended_) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    if (listen_ended_) {
+        listener_.join();
+        throw std::runtime_error("the server stopped as soon as it started");
+    }
 }
 
 void HttpFront::stop() {

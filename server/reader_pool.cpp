@@ -23,4 +23,9 @@ void ReaderPool::give_back(std::unique_ptr<PlayerStore> store) {
     idle_.push_back(std::move(store));
 }
 
+void ReaderPool::close_idle() {
+    std::lock_guard lock(mutex_);
+    idle_.clear();
+}
+
 } // namespace server

@@ -36,6 +36,10 @@ public:
     // An idle connection, or a new one when all are in use.
     Lease borrow();
 
+    // Closes the idle connections. Called once no lease is out, so that the writer closes last:
+    // the last connection to close folds the log back into the database file and removes it.
+    void close_idle();
+
 private:
     void give_back(std::unique_ptr<PlayerStore> store);
 

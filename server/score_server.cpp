@@ -46,14 +46,19 @@ std::string reachable_host(const std::string& address) {
 
 } // namespace
 
-// Members in the order they depend on each other; destruction stops the front first, then lets
-// the writer finish, then closes the readers.
+// Members in the order they depend on each other. Stopping: the front first, so that no request
+// is left, then the readers, then the writer, which is the last connection to the file.
 struct ScoreServer::Running {
     explicit Running(const Options& options)
         : readers(options.db_path), board(readers, options.board_size),
           writer(PlayerStore(open_players_database(options.db_path, Database::Access::read_write)),
                  [this] { board.invalidate(); }),
           commands(readers, writer, board), front(options, commands, board) {}
+
+    ~Running() {
+        front.stop();
+        readers.close_idle();
+    }
 
     ReaderPool readers;
     Board board;
