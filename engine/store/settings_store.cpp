@@ -24,42 +24,51 @@ constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS settings ("
                                 " CHECK ((int_value IS NULL) <> (text_value IS NULL))"
                                 ") WITHOUT ROWID";
 
+// `unusable` marks a file that is damaged or not ours, which is moved aside; any other failure
+// (no permission, locked by another process, a newer format) leaves the file alone.
 struct OpenError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    OpenError(const std::string& message, bool unusable)
+        : std::runtime_error(message), unusable(unusable) {}
+    bool unusable;
 };
 
+bool damaged(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+[[noreturn]] void fail(sqlite3* db) {
+    throw OpenError(sqlite3_errmsg(db), damaged(sqlite3_extended_errcode(db)));
+}
+
 void exec(sqlite3* db, const char* sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string message = err ? err : sqlite3_errmsg(db);
-        sqlite3_free(err);
-        throw OpenError(message);
-    }
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(db);
 }
 
 int query_int(sqlite3* db, const char* sql) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        throw OpenError(sqlite3_errmsg(db));
+        fail(db);
     int rc = sqlite3_step(st);
     int value = rc == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw OpenError(sqlite3_errmsg(db));
+        fail(db);
     return value;
 }
 
 std::string query_text(sqlite3* db, const char* sql) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        throw OpenError(sqlite3_errmsg(db));
+        fail(db);
     int rc = sqlite3_step(st);
     std::string value;
     if (rc == SQLITE_ROW && sqlite3_column_text(st, 0) != nullptr)
         value = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        throw OpenError(sqlite3_errmsg(db));
+        fail(db);
     return value;
 }
 
@@ -70,7 +79,7 @@ void prepare(sqlite3* db) {
     exec(db, "PRAGMA synchronous=FULL");
     std::string check = query_text(db, "PRAGMA quick_check");
     if (check != "ok")
-        throw OpenError("integrity check failed: " + check);
+        throw OpenError("integrity check failed: " + check, true);
     int app = query_int(db, "PRAGMA application_id");
     int tables = query_int(db, "SELECT count(*) FROM sqlite_schema");
     if (app == 0 && tables == 0) {
@@ -82,12 +91,12 @@ void prepare(sqlite3* db) {
         return;
     }
     if (app != kApplicationId)
-        throw OpenError("not a settings database");
+        throw OpenError("not a settings database", true);
     if (query_int(db, "PRAGMA user_version") > kSchemaVersion)
-        throw OpenError("written by a newer version of the game");
+        throw OpenError("written by a newer version of the game", false);
     if (query_int(db,
                   "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name='settings'") != 1)
-        throw OpenError("the settings table is missing");
+        throw OpenError("the settings table is missing", true);
 }
 
 std::filesystem::path aside_name(const std::filesystem::path& file) {
@@ -127,8 +136,9 @@ sqlite3* open_db(const std::filesystem::path& file) {
         sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        bool unusable = damaged(db ? sqlite3_extended_errcode(db) : rc);
         sqlite3_close(db);
-        throw OpenError(message);
+        throw OpenError(message, unusable);
     }
     try {
         prepare(db);
@@ -149,8 +159,8 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
     try {
         db = open_db(file);
     } catch (const OpenError& e) {
-        if (!std::filesystem::exists(file))
-            throw std::runtime_error("cannot create settings file " + file.string() + ": " +
+        if (!e.unusable || !std::filesystem::exists(file))
+            throw std::runtime_error("cannot open settings file " + file.string() + ": " +
                                      e.what());
         std::filesystem::path aside = move_aside(file);
         std::fprintf(stderr,

@@ -157,3 +157,16 @@ TEST(SettingsStore, KillingTheWriterNeverLosesAnAcknowledgedWrite) {
         EXPECT_EQ(s->get_text("oyuncu").rfind("name", 0), 0u);
     }
 }
+
+TEST(SettingsStore, AFileOfANewerGameIsRefusedAndLeftAlone) {
+    TempDir dir;
+    auto file = dir / "settings.db";
+    SettingsStore::open(file)->set_int("puan", 9);
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "PRAGMA user_version=99", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_THROW(SettingsStore::open(file), std::runtime_error);
+    EXPECT_TRUE(files_starting(dir.path(), "settings.db.corrupt-").empty());
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
