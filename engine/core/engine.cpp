@@ -6,6 +6,7 @@
 
 #include "engine/assets/scene_file.h"
 #include "engine/assets/template_store.h"
+#include "engine/net/http_client.h"
 #include "engine/physics/physics_classes.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_classes.h"
@@ -40,6 +41,7 @@ Engine::Engine(EngineOptions options)
     : random_(options.seed), config_(std::move(options.config)), delta_(options.default_delta),
       fixed_step_(options.fixed_step) {
     assets_dir_ = options.assets_dir.empty() ? default_assets_dir() : options.assets_dir;
+    http_ = std::make_unique<HttpClient>(&log_);
     store_ = options.settings_file.empty() ? SettingsStore::in_memory()
                                            : SettingsStore::open(options.settings_file);
     register_ui_classes(classes_);
@@ -147,6 +149,7 @@ void Engine::frame() {
     Scene& scene = *scene_;
     input_.begin_frame();
     apply_ui_events();
+    http_->pump();
     if (frame_pump_)
         frame_pump_();
     scene.start_pending();

@@ -46,6 +46,7 @@ public:
     Random& random() { return random_; }
     Log& log() { return log_; }
     Input& input() { return input_; }
+    HttpClient& http() { return *http_; }
     TemplateStore& templates() { return *templates_; }
     Scene& scene() { return *scene_; }
     const std::filesystem::path& assets_dir() const { return assets_dir_; }
@@ -96,6 +97,9 @@ private:
     Log log_;
     Random random_;
     Input input_;
+    // Completions are pumped in the frame's input stage; destroyed after the scene, so no routine
+    // outlives it, and before the log it reports to.
+    std::unique_ptr<HttpClient> http_;
     std::unique_ptr<SettingsStore> store_;
     std::filesystem::path assets_dir_;
     std::map<std::string, std::string> config_;
