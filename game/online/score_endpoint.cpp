@@ -1,0 +1,11 @@
+#include "game/online/score_endpoint.h"
+
+#include "engine/core/engine.h"
+
+namespace game::online {
+
+std::string score_endpoint(const engine::Engine& engine) {
+    return engine.config(kServerUrlSetting);
+}
+
+} // namespace game::online

@@ -1,0 +1,74 @@
+// The main menu (build index 0): shows the stored score and name, reports the score of a
+// registered player, seeds the player number and current level on the first run, and runs the
+// name, leaderboard and level panels, the play button and the name check against the server.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/class_registry.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/label.h"
+#include "game/online/request_routines.h"
+
+namespace game {
+
+class menu_kontroller : public engine::Component {
+public:
+    engine::Ref<engine::Label> puanYazi;
+    engine::Ref<engine::Object> isimpanel;
+    engine::Ref<engine::Object> liderpanel;
+    engine::Ref<engine::InputField> isimYazi;
+    engine::Ref<engine::Label> oyuncuyz;
+    engine::Ref<engine::Label> uyari_yazi;
+    std::vector<std::string> gelen_sorgu;
+    std::vector<engine::Ref<engine::Label>> textler;
+    engine::Ref<engine::Object> bolumpanel;
+    std::string kapali_ikon;
+    std::string acik_ikon;
+    std::string aktif_ikon;
+    engine::Ref<engine::Object> bolum_ikon1, bolum_ikon2, bolum_ikon3, bolum_ikon4, bolum_ikon5;
+    std::vector<std::string> gelen_veriler;
+    int32_t oyundan = 0; // not a scene value: 1 once play was pressed without a registered name
+
+    static void describe(engine::ClassInfo<menu_kontroller>& c);
+    void start() override;
+    void on_destroy() override { routines_.end_all(); }
+    void inspect(nlohmann::json& out) const override;
+
+    void bolumlerAc();
+    void bolumlerKapat();
+    void bolum1() { load_level(1); }
+    void bolum2() { load_level(2); }
+    void bolum3() { load_level(3); }
+    void bolum4() { load_level(4); }
+    void bolum5() { load_level(5); }
+    void prftemizle();
+    void isimGiris();
+    void liderKapat();
+    void liderAc();
+    void isimpanelAc();
+    void isimpanelKapat();
+    void oynaBtn();
+
+    // Request routines: each sends at once and, except the last two, resumes with the reply.
+    void kayit_Cek(const std::string& isimm);
+    void liderkayit_Cek();
+    void veriEkle(const std::string& oync);
+    void veriGuncelle();
+
+    size_t routines_waiting() const { return routines_.waiting(); }
+
+private:
+    void load_level(int build_index);
+    void on_name_check(const std::string& isimm, const std::string& body);
+    void on_board(const std::string& body);
+    void register_name(const std::string& isimm);
+
+    online::RequestRoutines routines_;
+};
+
+} // namespace game
