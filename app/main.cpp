@@ -5,6 +5,7 @@
 
 #include "app/game_session.h"
 #include "app/options.h"
+#include "app/render_offscreen.h"
 #include "app/script.h"
 #include "app/script_runner.h"
 #include "app/window_loop.h"
@@ -28,7 +29,8 @@ int run_headless(const app::Options& options) {
     }
     auto engine = app::make_game_engine(options);
     engine->open_scene(options.start_scene);
-    app::ScriptRunner runner(*engine, std::cout);
+    app::OffscreenRenderer renderer;
+    app::ScriptRunner runner(*engine, std::cout, &renderer);
     int failures = runner.run(commands);
     if (options.dump_store)
         std::cout << app::dump_store(*engine) << std::endl;

@@ -1,11 +1,15 @@
-// Until the renderer exists nothing is drawn; the runner reports that.
 #include "app/screenshot.h"
+
+#include "app/render_offscreen.h"
 
 namespace app {
 
-bool take_screenshot(Renderer&, engine::Engine&, const std::string&, std::string& message) {
-    message = "drawing is not available yet";
-    return false;
+bool take_screenshot(OffscreenRenderer& renderer, engine::Engine& engine, const std::string& file,
+                     std::string& message) {
+    engine::RgbaImage image;
+    if (!renderer.draw(engine, image, message))
+        return false;
+    return engine::write_png(file, image, message);
 }
 
 } // namespace app

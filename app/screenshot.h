@@ -1,4 +1,4 @@
-// Screenshots of headless runs: the scene drawn offscreen and written as PNG.
+// Screenshots of headless runs: the current scene drawn offscreen and written as PNG.
 #pragma once
 
 #include <string>
@@ -9,10 +9,10 @@ class Engine;
 
 namespace app {
 
-class Renderer;
+class OffscreenRenderer;
 
-// False, with the reason in `message`, when nothing could be drawn.
-bool take_screenshot(Renderer& renderer, engine::Engine& engine, const std::string& file,
+// False, with the reason in `message`, when nothing could be drawn or written.
+bool take_screenshot(OffscreenRenderer& renderer, engine::Engine& engine, const std::string& file,
                      std::string& message);
 
 } // namespace app

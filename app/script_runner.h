@@ -13,11 +13,11 @@ class Object;
 
 namespace app {
 
-class Renderer;
+class OffscreenRenderer;
 
 class ScriptRunner {
 public:
-    ScriptRunner(engine::Engine& engine, std::ostream& out, Renderer* renderer = nullptr)
+    ScriptRunner(engine::Engine& engine, std::ostream& out, OffscreenRenderer* renderer = nullptr)
         : engine_(engine), out_(out), renderer_(renderer) {}
     // Returns the number of commands that could not act (a name that found nothing, ...).
     int run(const std::vector<ScriptCommand>& commands);
@@ -30,7 +30,7 @@ private:
 
     engine::Engine& engine_;
     std::ostream& out_;
-    Renderer* renderer_;
+    OffscreenRenderer* renderer_;
     int failures_ = 0;
 };
 

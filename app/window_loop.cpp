@@ -1,11 +1,18 @@
-// The windowed loop: measured frame steps (capped, so a stall does not fling the physics),
-// SDL key events mapped to the engine's keys.
+// The windowed loop: measured frame steps (capped, so a stall does not fling the physics), SDL
+// events mapped to the engine's keys and to the UI under the pointer, then the frame and its
+// drawing. Nothing here allocates in a frame without events.
 #include "app/window_loop.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/input/keys.h"
+#include "engine/render/gl_context.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shader_program.h"
+#include "engine/render/ui_pointer.h"
+#include "engine/ui/input_field.h"
 
 namespace app {
 
@@ -42,42 +49,200 @@ std::optional<engine::Key> map_key(SDL_Keycode k) {
     }
 }
 
+// The engine's pointer buttons: 0 left (and touch), 1 right, 2 middle.
+int pointer_button(uint8_t sdl_button) {
+    switch (sdl_button) {
+    case SDL_BUTTON_RIGHT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+// UI pointer ids: the mouse is 0, each finger its own.
+constexpr int kMousePointer = 0;
+int finger_pointer(SDL_FingerID id) {
+    return 1 + int(uint64_t(id) & 0x3FFFFFFF);
+}
+
+class WindowLoop {
+public:
+    WindowLoop(engine::Engine& engine, engine::GlContext& context, engine::Renderer& renderer)
+        : engine_(engine), context_(context), renderer_(renderer) {}
+    void run();
+
+private:
+    void handle(const SDL_Event& ev);
+    void handle_key(const SDL_KeyboardEvent& key);
+    void handle_typing(const SDL_KeyboardEvent& key, engine::InputField& field);
+    void pointer(int id, int button, bool down, engine::Vec2 position);
+    void sync_text_input();
+    engine::ScreenSize screen() const;
+    // Window coordinates (y down, in window units) to drawable pixels (y up).
+    engine::Vec2 from_window(int x, int y) const;
+
+    engine::Engine& engine_;
+    engine::GlContext& context_;
+    engine::Renderer& renderer_;
+    engine::UiPointer ui_;
+    bool running_ = true;
+    bool text_input_ = false;
+};
+
+engine::ScreenSize WindowLoop::screen() const {
+    int w = 0, h = 0;
+    context_.drawable_size(w, h);
+    return engine::ScreenSize{float(std::max(w, 1)), float(std::max(h, 1))};
+}
+
+engine::Vec2 WindowLoop::from_window(int x, int y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(context_.window(), &ww, &wh);
+    engine::ScreenSize s = screen();
+    return {float(x) * s.width / float(std::max(ww, 1)),
+            float(wh - y) * s.height / float(std::max(wh, 1))};
+}
+
+void WindowLoop::pointer(int id, int button, bool down, engine::Vec2 position) {
+    engine_.input().queue_pointer_button(button, down, position);
+    if (down)
+        ui_.down(engine_, id, position, screen());
+    else
+        ui_.up(engine_, id, position, screen());
+}
+
+void WindowLoop::handle_typing(const SDL_KeyboardEvent& key, engine::InputField& field) {
+    switch (key.keysym.sym) {
+    case SDLK_BACKSPACE:
+        field.erase_last();
+        break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_ESCAPE:
+        ui_.clear_focus();
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowLoop::handle_key(const SDL_KeyboardEvent& key) {
+    engine::InputField* field = ui_.focused_field();
+    if (field != nullptr && key.type == SDL_KEYDOWN) {
+        handle_typing(key, *field); // typing is for the field, not the game
+        return;
+    }
+    // Releases always reach the game, so a key held when a field took the focus comes up.
+    if (key.repeat == 0)
+        if (auto k = map_key(key.keysym.sym))
+            engine_.input().queue_key(*k, key.type == SDL_KEYDOWN);
+}
+
+void WindowLoop::handle(const SDL_Event& ev) {
+    switch (ev.type) {
+    case SDL_QUIT:
+        running_ = false;
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        handle_key(ev.key);
+        break;
+    case SDL_TEXTINPUT:
+        if (engine::InputField* field = ui_.focused_field())
+            field->append(ev.text.text);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Touches arrive as finger events too; their mouse copies would press twice.
+        if (ev.button.which != SDL_TOUCH_MOUSEID)
+            pointer(kMousePointer, pointer_button(ev.button.button), ev.type == SDL_MOUSEBUTTONDOWN,
+                    from_window(ev.button.x, ev.button.y));
+        break;
+    case SDL_MOUSEMOTION:
+        if (ev.motion.which != SDL_TOUCH_MOUSEID) {
+            engine::Vec2 p = from_window(ev.motion.x, ev.motion.y);
+            engine_.input().queue_pointer_move(p);
+            ui_.move(engine_, p, screen());
+        }
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP: {
+        engine::ScreenSize s = screen();
+        engine::Vec2 p{ev.tfinger.x * s.width, (1.0f - ev.tfinger.y) * s.height};
+        pointer(finger_pointer(ev.tfinger.fingerId), 0, ev.type == SDL_FINGERDOWN, p);
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            engine_.input().reset();
+            ui_.release_all(engine_);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// The on-screen keyboard and text events run only while a field has the focus.
+void WindowLoop::sync_text_input() {
+    bool wanted = ui_.focused_field() != nullptr;
+    if (wanted == text_input_)
+        return;
+    text_input_ = wanted;
+    if (wanted)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void WindowLoop::run() {
+    SDL_StopTextInput(); // SDL starts with text input on
+    uint64_t last = SDL_GetPerformanceCounter();
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    while (running_) {
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev))
+            handle(ev);
+        sync_text_input();
+        uint64_t now = SDL_GetPerformanceCounter();
+        double dt = double(now - last) / frequency;
+        last = now;
+        engine_.set_delta_time(float(std::clamp(dt, 0.001, 0.1)));
+        engine_.frame();
+        engine::ScreenSize s = screen();
+        renderer_.draw(engine_.scene(), int(s.width), int(s.height), ui_.highlight());
+        context_.swap();
+        // Without vsync the loop would spin; about 120 frames a second is plenty.
+        if (SDL_GL_GetSwapInterval() == 0) {
+            double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
+            if (spent < 1.0 / 120.0)
+                SDL_Delay(uint32_t((1.0 / 120.0 - spent) * 1000.0));
+        }
+    }
+}
+
 } // namespace
 
 int run_window(engine::Engine& engine) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "cannot start the display: %s\n", SDL_GetError());
+    std::string error;
+    auto context = engine::GlContext::create_window("Voxel Hammer", 1280, 720, error);
+    if (!context) {
+        std::fprintf(stderr, "voxelhammer: %s\n", error.c_str());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("Voxel Hammer", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, 1280, 720, SDL_WINDOW_RESIZABLE);
-    if (window == nullptr) {
-        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
-        SDL_Quit();
+    context->set_vsync(true);
+    std::unique_ptr<engine::Renderer> renderer;
+    try {
+        renderer = std::make_unique<engine::Renderer>(
+            engine::GlContext::proc_loader(), context->is_es(), engine.assets_dir(), engine.log());
+    } catch (const engine::RenderError& e) {
+        std::fprintf(stderr, "voxelhammer: cannot draw: %s\n", e.what());
         return 1;
     }
-    uint64_t last = SDL_GetPerformanceCounter();
-    bool running = true;
-    while (running) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
-            if (ev.type == SDL_QUIT)
-                running = false;
-            if ((ev.type == SDL_KEYDOWN || ev.type == SDL_KEYUP) && ev.key.repeat == 0)
-                if (auto k = map_key(ev.key.keysym.sym))
-                    engine.input().queue_key(*k, ev.type == SDL_KEYDOWN);
-            if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                engine.input().reset();
-        }
-        uint64_t now = SDL_GetPerformanceCounter();
-        double dt = double(now - last) / double(SDL_GetPerformanceFrequency());
-        last = now;
-        engine.set_delta_time(float(std::clamp(dt, 0.001, 0.1)));
-        engine.frame();
-        SDL_Delay(1);
-    }
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    WindowLoop(engine, *context, *renderer).run();
+    renderer.reset(); // GL objects go before their context
     return 0;
 }
 

@@ -1,4 +1,5 @@
-// The windowed game: an SDL window, events into the engine's input, one frame per display frame.
+// The windowed game: an SDL window with a GL context, events into the engine's input and UI,
+// one engine frame and one drawn frame per display refresh.
 #pragma once
 
 #include "engine/core/engine.h"

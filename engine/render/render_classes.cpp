@@ -1,6 +1,11 @@
+// Registers the drawn components under the names scene files use, and what a scripted run's
+// "print" shows of them.
 #include "engine/render/render_classes.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/render/camera.h"
+#include "engine/render/text_mesh.h"
 #include "engine/render/voxel_box.h"
 
 namespace engine {
@@ -9,6 +14,12 @@ void register_render_classes(ClassRegistry& registry) {
     registry.add<VoxelBox>("VoxelBox");
     registry.add<Camera>("Camera");
     registry.add<Light>("Light");
+    registry.add<TextMesh>("TextMesh");
+}
+
+void TextMesh::inspect(nlohmann::json& out) const {
+    out["text"] = text;
+    out["color"] = FieldTraits<Color>::save(color);
 }
 
 } // namespace engine

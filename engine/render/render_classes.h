@@ -1,3 +1,4 @@
+// Registers the render components (VoxelBox, Camera, Light, TextMesh) with the class registry.
 #pragma once
 
 namespace engine {

@@ -15,7 +15,9 @@ public:
     Color color{0.8f, 0.8f, 0.8f, 1.0f};
 
     static void describe(ClassInfo<VoxelBox>& c) {
-        c.field("size", &VoxelBox::size).field("center", &VoxelBox::center).field("color", &VoxelBox::color);
+        c.field("size", &VoxelBox::size)
+            .field("center", &VoxelBox::center)
+            .field("color", &VoxelBox::color);
     }
 };
 

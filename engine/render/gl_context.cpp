@@ -1,0 +1,104 @@
+// Context creation. Each context holds a reference on SDL's video subsystem and gives it back
+// when it goes, so several contexts (one per test, say) can come and go in one process.
+#include "engine/render/gl_context.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+namespace {
+
+struct ContextKind {
+    int profile, major, minor;
+    bool es;
+};
+
+// Desktop GL first; ES where that is all a driver offers.
+constexpr ContextKind kKinds[] = {
+    {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
+    {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true},
+};
+
+void set_attributes(const ContextKind& k) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, k.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, k.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, k.minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+} // namespace
+
+std::unique_ptr<GlContext> GlContext::create_window(const char* title, int width, int height,
+                                                    std::string& error) {
+    return create(title, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, error);
+}
+
+std::unique_ptr<GlContext> GlContext::create_offscreen(int width, int height, std::string& error) {
+    // Only takes effect if video is not running yet; a running video driver is used as it is.
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    return create("Voxel Hammer (offscreen)", width, height, SDL_WINDOW_HIDDEN, error);
+}
+
+std::unique_ptr<GlContext> GlContext::create(const char* title, int width, int height,
+                                             unsigned window_flags, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<GlContext> c(new GlContext());
+    set_attributes(kKinds[0]);
+    c->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, window_flags | SDL_WINDOW_OPENGL);
+    if (c->window_ == nullptr) {
+        error = std::string("cannot open a GL window: ") + SDL_GetError();
+        return nullptr; // the destructor gives the video subsystem back
+    }
+    std::string reasons;
+    for (const ContextKind& k : kKinds) {
+        set_attributes(k);
+        c->context_ = SDL_GL_CreateContext(c->window_);
+        if (c->context_ != nullptr) {
+            c->es_ = k.es;
+            return c;
+        }
+        reasons += (reasons.empty() ? "" : "; ") + std::string(SDL_GetError());
+    }
+    error = "cannot make an OpenGL 3.3 or OpenGL ES 3.0 context: " + reasons;
+    return nullptr;
+}
+
+GlContext::~GlContext() {
+    if (context_ != nullptr)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_ != nullptr)
+        SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+GlProcLoader GlContext::proc_loader() {
+    return [](const char* name) { return SDL_GL_GetProcAddress(name); };
+}
+
+void GlContext::make_current() {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
+void GlContext::drawable_size(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+void GlContext::set_vsync(bool on) {
+    // Adaptive vsync first (a late frame tears rather than waits a whole refresh).
+    if (on && SDL_GL_SetSwapInterval(-1) == 0)
+        return;
+    SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void GlContext::swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+} // namespace engine

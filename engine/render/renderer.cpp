@@ -1,0 +1,120 @@
+// One frame of drawing: clear to the camera's background, the world with depth, 3D text blended
+// over it without writing depth, then the UI in screen pixels with no depth at all.
+#include "engine/render/renderer.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/box_renderer.h"
+#include "engine/render/camera_view.h"
+#include "engine/render/font_atlas.h"
+#include "engine/render/gl_texture.h"
+#include "engine/render/quad_renderer.h"
+#include "engine/render/render_target.h"
+#include "engine/render/shader_program.h"
+#include "engine/render/sprite_store.h"
+#include "engine/render/text_mesh_builder.h"
+
+namespace engine {
+
+namespace {
+
+FontFiles font_files(const std::filesystem::path& assets_dir) {
+    // The game's own fonts first; the system's copy of the same faces after them.
+    const std::filesystem::path system = "/usr/share/fonts/truetype/dejavu";
+    return FontFiles{
+        {assets_dir / "fonts" / "DejaVuSans.ttf", system / "DejaVuSans.ttf"},
+        {assets_dir / "fonts" / "DejaVuSans-Bold.ttf", system / "DejaVuSans-Bold.ttf"}};
+}
+
+std::string gl_string(const GlApi& gl, unsigned name) {
+    const auto* s = reinterpret_cast<const char*>(gl.GetString(name));
+    return s ? s : "?";
+}
+
+} // namespace
+
+struct Renderer::Parts {
+    Parts(const GlApi& gl, bool es, const FontAtlas& font, const std::filesystem::path& assets,
+          Log& log)
+        : boxes(gl, es), quads(gl, es), sprites(gl, assets / "sprites", log),
+          font_texture(upload_texture(gl, font.width(), font.height(), TextureFormat::R8,
+                                      font.pixels().data())),
+          ui(font, font_texture, sprites), text_meshes(font, font_texture) {}
+
+    BoxRenderer boxes;
+    QuadRenderer quads;
+    SpriteStore sprites;
+    unsigned font_texture;
+    UiBuilder ui;
+    TextMeshBuilder text_meshes;
+    QuadBatch ui_batch, world_text_batch;
+    std::unique_ptr<RenderTarget> target; // kept between screenshots of the same size
+};
+
+Renderer::Renderer(GlProcLoader loader, bool es, const std::filesystem::path& assets_dir,
+                   Log& log) {
+    std::string error;
+    if (!load_gl_api(gl_, loader, error))
+        throw RenderError(error);
+    gl_description_ = gl_string(gl_, GL_VERSION) + " (" + gl_string(gl_, GL_RENDERER) + ")";
+    std::vector<std::string> messages;
+    font_ = FontAtlas::build(font_files(assets_dir), messages);
+    for (const std::string& m : messages)
+        log.warning(m);
+    parts_ = std::make_unique<Parts>(gl_, es, *font_, assets_dir, log);
+}
+
+Renderer::~Renderer() {
+    if (parts_)
+        gl_.DeleteTextures(1, &parts_->font_texture);
+}
+
+void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight& highlight) {
+    Parts& p = *parts_;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const Camera* camera = find_main_camera(scene);
+    CameraView view = camera_view(camera, float(width) / float(height));
+
+    gl_.Viewport(0, 0, width, height);
+    gl_.Disable(GL_SCISSOR_TEST);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.ClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    gl_.Enable(GL_DEPTH_TEST);
+    gl_.DepthFunc(GL_LEQUAL);
+    p.boxes.gather(scene, view);
+    p.boxes.draw(view, find_scene_light(scene));
+
+    p.world_text_batch.clear();
+    p.text_meshes.build(scene, view, p.world_text_batch);
+    gl_.DepthMask(GL_FALSE);
+    p.quads.draw(p.world_text_batch, view.view_projection);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Disable(GL_DEPTH_TEST);
+
+    p.ui_batch.clear();
+    p.ui.build(scene, ScreenSize{float(width), float(height)}, highlight, p.ui_batch);
+    p.quads.draw(p.ui_batch, glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f));
+
+    stats_.boxes = p.boxes.box_count();
+    stats_.ui_quads = p.ui_batch.vertices().size() / 6;
+    stats_.text_quads = p.world_text_batch.vertices().size() / 6;
+}
+
+void Renderer::draw_to_image(const Scene& scene, int width, int height, RgbaImage& out) {
+    Parts& p = *parts_;
+    if (!p.target || p.target->width() != width || p.target->height() != height) {
+        p.target.reset();
+        p.target = std::make_unique<RenderTarget>(gl_, width, height);
+    }
+    p.target->bind();
+    draw(scene, width, height);
+    p.target->read(out);
+}
+
+} // namespace engine

@@ -1,0 +1,54 @@
+// The renderer: draws a scene as its main camera sees it (voxel boxes lit by the scene's light,
+// 3D text), then its UI on top, into the current GL context. It owns the GL objects it makes;
+// make it and destroy it with its context current.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/gl_api.h"
+#include "engine/render/image_file.h"
+#include "engine/render/ui_builder.h"
+
+namespace engine {
+
+class Scene;
+class Log;
+class FontAtlas;
+
+struct RendererStats {
+    size_t boxes = 0;
+    size_t ui_quads = 0;
+    size_t text_quads = 0;
+};
+
+class Renderer {
+public:
+    // Fonts come from assets/fonts, sprites from assets/sprites; what is missing is logged and
+    // drawn with a fallback. Throws RenderError when the context lacks what drawing needs.
+    Renderer(GlProcLoader loader, bool es, const std::filesystem::path& assets_dir, Log& log);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws into the bound framebuffer, `width` x `height` pixels.
+    void draw(const Scene& scene, int width, int height, const UiHighlight& highlight = {});
+    // Draws into an offscreen image of that size and reads it back.
+    void draw_to_image(const Scene& scene, int width, int height, RgbaImage& out);
+
+    const FontAtlas& font() const { return *font_; }
+    const RendererStats& stats() const { return stats_; }
+    const std::string& gl_description() const { return gl_description_; }
+
+private:
+    struct Parts;
+    GlApi gl_;
+    std::unique_ptr<FontAtlas> font_;
+    std::unique_ptr<Parts> parts_;
+    RendererStats stats_;
+    std::string gl_description_;
+};
+
+} // namespace engine

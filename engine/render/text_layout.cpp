@@ -1,0 +1,150 @@
+// Text layout in two passes: measure and break lines, then place glyphs. A line's height follows
+// its largest character, so <size> tags grow the line they are on.
+#include "engine/render/text_layout.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+using Line = TextLayoutScratch::Line;
+
+bool is_space(uint32_t cp) {
+    return cp == ' ' || cp == '\t';
+}
+
+float char_size(const StyledChar& c, const TextBox& box) {
+    return c.style.size * box.scale;
+}
+
+float advance_of(const FontAtlas& font, const std::vector<StyledChar>& text, size_t i,
+                 const TextBox& box) {
+    const StyledChar& c = text[i];
+    float adv = font.glyph(c.code_point, c.style.bold).advance;
+    if (i + 1 < text.size() && text[i + 1].style.bold == c.style.bold)
+        adv += font.kerning(c.code_point, text[i + 1].code_point, c.style.bold);
+    return adv * char_size(c, box);
+}
+
+void finish_line(const FontAtlas& font, const std::vector<StyledChar>& text, const TextBox& box,
+                 Line line, std::vector<Line>& lines) {
+    line.width = 0.0f;
+    float biggest = 0.0f;
+    for (size_t i = line.begin; i < line.end; ++i) {
+        line.width += advance_of(font, text, i, box);
+        biggest = std::max(biggest, char_size(text[i], box));
+    }
+    // Trailing blanks take no room: a wrapped line stays centred.
+    for (size_t i = line.end; i > line.begin && is_space(text[i - 1].code_point); --i)
+        line.width -= advance_of(font, text, i - 1, box);
+    if (biggest == 0.0f) // an empty line keeps the height of the text around it
+        biggest = line.begin < text.size() ? char_size(text[line.begin], box)
+                  : text.empty()           ? box.scale * 24.0f
+                                           : char_size(text.back(), box);
+    line.ascent = font.ascent() * biggest;
+    line.descent = font.descent() * biggest;
+    line.height = font.line_height() * biggest;
+    lines.push_back(line);
+}
+
+void break_lines(const FontAtlas& font, const std::vector<StyledChar>& text, const TextBox& box,
+                 std::vector<Line>& lines) {
+    lines.clear();
+    const float limit = box.max.x - box.min.x;
+    Line line;
+    float width = 0.0f;
+    size_t last_space = SIZE_MAX;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t cp = text[i].code_point;
+        if (cp == '\n') {
+            line.end = i;
+            finish_line(font, text, box, line, lines);
+            line.begin = i + 1;
+            width = 0.0f;
+            last_space = SIZE_MAX;
+            continue;
+        }
+        float adv = advance_of(font, text, i, box);
+        if (box.wrap && limit > 0.0f && !is_space(cp) && width + adv > limit &&
+            last_space != SIZE_MAX) {
+            line.end = last_space + 1;
+            finish_line(font, text, box, line, lines);
+            line.begin = last_space + 1;
+            width = 0.0f;
+            for (size_t k = line.begin; k < i; ++k)
+                width += advance_of(font, text, k, box);
+            last_space = SIZE_MAX;
+        }
+        if (is_space(cp))
+            last_space = i;
+        width += adv;
+    }
+    line.end = text.size();
+    finish_line(font, text, box, line, lines);
+}
+
+float aligned_x(HAlign h, float left, float right, float width) {
+    switch (h) {
+    case HAlign::Left:
+        return left;
+    case HAlign::Right:
+        return right - width;
+    case HAlign::Center:
+        break;
+    }
+    return (left + right - width) * 0.5f;
+}
+
+Vec2 block_size(const std::vector<Line>& lines) {
+    Vec2 size{0.0f};
+    for (const Line& l : lines) {
+        size.x = std::max(size.x, l.width);
+        size.y += l.height;
+    }
+    return size;
+}
+
+} // namespace
+
+Vec2 measure_text(const FontAtlas& font, const std::vector<StyledChar>& text, const TextBox& box,
+                  TextLayoutScratch& scratch) {
+    break_lines(font, text, box, scratch.lines);
+    return block_size(scratch.lines);
+}
+
+Vec2 layout_text(const FontAtlas& font, const std::vector<StyledChar>& text, const TextBox& box,
+                 TextLayoutScratch& scratch, std::vector<GlyphQuad>& out) {
+    std::vector<Line>& lines = scratch.lines;
+    break_lines(font, text, box, lines);
+    const Vec2 block = block_size(lines);
+    const float block_height = block.y;
+    // The first line's top: the block's top edge, placed in the box.
+    float top = box.max.y;
+    if (box.v == VAlign::Middle)
+        top = (box.min.y + box.max.y + block_height) * 0.5f;
+    else if (box.v == VAlign::Bottom)
+        top = box.min.y + block_height;
+    // Half the leading above and below each line, as the line's height includes it.
+    for (const Line& l : lines) {
+        float baseline = top - (l.height - l.ascent - l.descent) * 0.5f - l.ascent;
+        float pen = aligned_x(box.h, box.min.x, box.max.x, l.width);
+        for (size_t i = l.begin; i < l.end; ++i) {
+            const StyledChar& c = text[i];
+            const Glyph& g = font.glyph(c.code_point, c.style.bold);
+            float s = char_size(c, box);
+            if (g.visible && c.style.color.a > 0.0f)
+                out.push_back(GlyphQuad{{pen + g.min.x * s, baseline + g.min.y * s},
+                                        {pen + g.max.x * s, baseline + g.max.y * s},
+                                        g.uv0,
+                                        g.uv1,
+                                        c.style.color,
+                                        c.style.italic});
+            pen += advance_of(font, text, i, box);
+        }
+        top -= l.height;
+    }
+    return block;
+}
+
+} // namespace engine

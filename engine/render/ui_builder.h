@@ -1,0 +1,66 @@
+// Turns a scene's UI elements into quads for one frame: images and sprites, buttons (dimmed
+// when disabled, darker while pressed), sliders, input fields with a caret, and labels.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/render/font_atlas.h"
+#include "engine/render/quad_batch.h"
+#include "engine/render/rich_text.h"
+#include "engine/render/text_layout.h"
+#include "engine/render/ui_layout.h"
+
+namespace engine {
+
+class Scene;
+class Object;
+class Button;
+class Image;
+class Label;
+class Slider;
+class InputField;
+class SpriteStore;
+
+// Pointer state the drawing shows; valid for the call only.
+struct UiHighlight {
+    const Button* pressed = nullptr;
+    const Button* hovered = nullptr;
+};
+
+class UiBuilder {
+public:
+    UiBuilder(const FontAtlas& font, unsigned font_texture, SpriteStore& sprites)
+        : font_(font), font_texture_(font_texture), sprites_(sprites) {}
+
+    void build(const Scene& scene, const ScreenSize& screen, const UiHighlight& highlight,
+               QuadBatch& out);
+
+    // Text in a box, appended to `out` as glyph quads; returns the laid-out block's size.
+    Vec2 add_text(std::string_view text, const TextStyle& style, const TextBox& box,
+                  QuadBatch& out);
+
+private:
+    struct ObjectState; // what the elements of one object share: its button's look
+    void draw_object(const Object& o, float time, QuadBatch& out);
+    void draw_image(const Image& image, const ObjectState& st, QuadBatch& out);
+    void draw_button_frame(const ScreenRect& r, const ObjectState& st, QuadBatch& out);
+    void draw_slider(const Slider& slider, QuadBatch& out);
+    void draw_input_field(const InputField& field, const ObjectState& st, float time,
+                          QuadBatch& out);
+    void draw_label(const Label& label, const ObjectState& st, QuadBatch& out);
+    void draw_sprite(const ScreenRect& r, const std::string& sprite, const Color& color,
+                     QuadBatch& out);
+
+    const FontAtlas& font_;
+    unsigned font_texture_;
+    SpriteStore& sprites_;
+    ScreenSize screen_;
+    UiHighlight highlight_;
+    // Reused every frame.
+    std::vector<StyledChar> chars_;
+    std::vector<GlyphQuad> glyphs_;
+    TextLayoutScratch layout_;
+};
+
+} // namespace engine

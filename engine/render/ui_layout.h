@@ -1,0 +1,34 @@
+// Where UI elements land on a real screen. Widgets are laid out for a 1280 x 720 reference: an
+// anchor is a fraction of the real screen, offsets and sizes are reference pixels scaled by
+// min(width / 1280, height / 720), so everything keeps its shape and stays on screen.
+#pragma once
+
+#include "engine/math/types.h"
+
+namespace engine {
+
+class Widget;
+
+constexpr float kReferenceWidth = 1280.0f;
+constexpr float kReferenceHeight = 720.0f;
+
+// A rectangle in screen pixels, y up from the bottom left.
+struct ScreenRect {
+    Vec2 min{0.0f}, max{0.0f};
+    bool contains(Vec2 p) const {
+        return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y;
+    }
+    Vec2 size() const { return max - min; }
+    Vec2 center() const { return (min + max) * 0.5f; }
+};
+
+struct ScreenSize {
+    float width = kReferenceWidth, height = kReferenceHeight;
+    float ui_scale() const;
+};
+
+// The widget's rectangle: centred on anchor and offset, scaled by its object's scale about its
+// centre (so a bar can be stretched by its transform).
+ScreenRect widget_rect(const Widget& widget, const ScreenSize& screen);
+
+} // namespace engine
