@@ -1,20 +1,59 @@
 #include "app/game_session.h"
 
+#include <iostream>
 #include <random>
 
 #include "engine/store/settings_store.h"
 #include "game/game_classes.h"
+#include "game/online/score_endpoint.h"
 
 namespace app {
 
-std::unique_ptr<engine::Engine> make_game_engine(const Options& options) {
+namespace {
+
+// Few players talk to an embedded server: the game itself, and perhaps a browser on its page.
+constexpr int kEmbeddedServerThreads = 4;
+constexpr const char* kEmbeddedDatabase = "scores.db";
+
+} // namespace
+
+void SessionDeleter::operator()(engine::Engine* engine) {
+    delete engine;
+    embedded_server.reset();
+}
+
+std::unique_ptr<server::ScoreServer>
+resolve_score_endpoint(std::map<std::string, std::string>& config,
+                       const std::filesystem::path& data_dir) {
+    std::string& url = config[game::online::kServerUrlSetting];
+    if (!url.empty() && url != game::online::kEmbeddedServer)
+        return nullptr;
+    server::Options options; // 127.0.0.1, a free port
+    options.db_path = (data_dir / kEmbeddedDatabase).string();
+    options.threads = kEmbeddedServerThreads;
+    try {
+        std::filesystem::create_directories(data_dir);
+        auto scores = std::make_unique<server::ScoreServer>(options);
+        scores->start();
+        url = scores->endpoint_url();
+        return scores;
+    } catch (const std::exception& e) {
+        std::cerr << "voxelhammer: the embedded score server did not start (" << e.what()
+                  << "); playing offline\n";
+        url.clear();
+        return nullptr;
+    }
+}
+
+GameEngine make_game_engine(const Options& options) {
     engine::EngineOptions eo;
     eo.assets_dir = options.assets_dir;
     eo.settings_file = options.data_dir / "settings.db";
     eo.seed = options.seed ? *options.seed : std::random_device{}();
     eo.config = options.config;
     eo.config["data_dir"] = options.data_dir.string();
-    auto e = std::make_unique<engine::Engine>(std::move(eo));
+    SessionDeleter session{resolve_score_endpoint(eo.config, options.data_dir)};
+    GameEngine e(new engine::Engine(std::move(eo)), std::move(session));
     game::register_game_classes(e->classes());
     return e;
 }
