@@ -1,10 +1,22 @@
 // Component classes of this subsystem, registered by name.
+#include "game/characters/character_behaviour.h"
+#include "game/characters/demo_stage.h"
+#include "game/characters/enemy_behaviour.h"
+#include "game/characters/item.h"
+#include "game/characters/player_behaviour.h"
+#include "game/characters/weapon.h"
 #include "game/game_classes.h"
 
 namespace game {
 
 void register_character_classes(engine::ClassRegistry& registry) {
-    (void)registry;
+    using namespace TarkelVoxel;
+    registry.add<CharacterBehaviour>("CharacterBehaviour");
+    registry.add<PlayerBehaviour>("PlayerBehaviour");
+    registry.add<EnemyBehaviour>("EnemyBehaviour");
+    registry.add<Item>("Item");
+    registry.add<Weapon>("Weapon");
+    registry.add<DemoStage>("DemoStage");
 }
 
 } // namespace game
