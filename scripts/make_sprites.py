@@ -125,25 +125,27 @@ def star_distance(x, y, cx, cy, outer, inner):
 
 
 def level_icon(size, face_top, face_bottom, edge, symbol):
-    """A square level tile with a symbol: a padlock, a star or a ring."""
+    """A square level tile; its middle stays clear for the level's number, and a small symbol
+    sits in a corner: a padlock (locked), a star (current) or nothing (open)."""
     rows = button(size, size * 0.18, face_top, face_bottom, edge, 4.0)
     s = size
     for j in range(s):
         for i in range(s):
             x, y = i + 0.5, j + 0.5
             if symbol == "lock":
-                body = rounded_box_distance(x - s * 0.30, y - s * 0.46, s * 0.40, s * 0.32, s * 0.05)
-                ring = abs(math.hypot(x - s * 0.5, y - s * 0.46) - s * 0.13) - s * 0.045
-                if y > s * 0.46:
+                cx, cy = s * 0.76, s * 0.76
+                body = rounded_box_distance(x - (cx - s * 0.10), y - (cy - s * 0.05),
+                                            s * 0.20, s * 0.15, s * 0.03)
+                ring = abs(math.hypot(x - cx, y - (cy - s * 0.05)) - s * 0.065) - s * 0.022
+                if y > cy - s * 0.05:
                     ring = max(ring, 1.0)
                 d = min(body, ring)
-                ink = (0.85, 0.86, 0.9, 1.0)
+                ink = (0.80, 0.82, 0.88, 1.0)
             elif symbol == "star":
-                d = star_distance(x, y, s * 0.5, s * 0.53, s * 0.30, s * 0.13)
+                d = star_distance(x, y, s * 0.78, s * 0.23, s * 0.14, s * 0.06)
                 ink = (1.0, 0.86, 0.25, 1.0)
             else:
-                d = abs(math.hypot(x - s * 0.5, y - s * 0.5) - s * 0.2) - s * 0.06
-                ink = (1.0, 1.0, 1.0, 0.95)
+                continue
             cov = coverage(d)
             if cov > 0 and rows[j][i][3] > 0:
                 a = rows[j][i][3]
@@ -175,10 +177,10 @@ SPRITES = {
     "button_red": (lambda: button(64, 14, (0.96, 0.40, 0.36), (0.80, 0.20, 0.18), (0.45, 0.08, 0.07)), 18),
     "button_green": (lambda: button(64, 14, (0.42, 0.84, 0.40), (0.22, 0.64, 0.24), (0.09, 0.35, 0.10)), 18),
     "button_grey": (lambda: button(64, 14, (0.66, 0.68, 0.72), (0.46, 0.48, 0.53), (0.24, 0.25, 0.29)), 18),
-    "panel": (lambda: panel(64, 16, (0.08, 0.10, 0.16, 0.88), (0.55, 0.65, 0.85, 0.9)), 20),
+    "panel": (lambda: panel(64, 16, (0.09, 0.11, 0.17, 0.97), (0.55, 0.65, 0.85, 1.0)), 20),
     "round_button": (lambda: circle(96, (1, 1, 1, 0.30), (1, 1, 1, 0.65)), 0),
     "level_locked": (lambda: level_icon(128, (0.42, 0.44, 0.50), (0.28, 0.30, 0.35), (0.15, 0.16, 0.2), "lock"), 0),
-    "level_open": (lambda: level_icon(128, (0.40, 0.80, 0.42), (0.20, 0.58, 0.26), (0.08, 0.30, 0.12), "ring"), 0),
+    "level_open": (lambda: level_icon(128, (0.40, 0.80, 0.42), (0.20, 0.58, 0.26), (0.08, 0.30, 0.12), ""), 0),
     "level_current": (lambda: level_icon(128, (0.35, 0.62, 0.98), (0.17, 0.40, 0.85), (0.07, 0.20, 0.50), "star"), 0),
     "badge_grey": (lambda: badge(96, (0.45, 0.47, 0.52, 1), (0.25, 0.26, 0.3, 1)), 0),
     "badge_yellow": (lambda: badge(96, (1.0, 0.78, 0.15, 1), (0.70, 0.45, 0.05, 1)), 0),
