@@ -1,4 +1,6 @@
-// Collider shapes. A trigger reports entries and does not block.
+// Collider shapes. A trigger reports entries and does not block. A collider moves with the
+// Rigidbody on its object or nearest ancestor; without one it is static (game code may still move
+// it, and the world follows).
 #pragma once
 
 #include "engine/core/class_registry.h"
@@ -7,14 +9,26 @@
 
 namespace engine {
 
+class Rigidbody;
+
 class Collider : public Component {
 public:
     bool is_trigger = false;
-    Vec3 center{0.0f};
+    Vec3 center{0.0f}; // in the object's own axes, before its scale
 
     template <typename T> static void describe_collider(ClassInfo<T>& c) {
         c.field("isTrigger", &Collider::is_trigger).field("center", &Collider::center);
     }
+
+    // The body this collider moves with: a Rigidbody on its object or the nearest ancestor's;
+    // null for a static collider.
+    Rigidbody* attached_rigidbody() const;
+
+    void awake() override;
+    void on_destroy() override;
+
+    // Owned by the physics world; opaque to everything else.
+    void* collider_handle = nullptr;
 };
 
 class BoxCollider : public Collider {

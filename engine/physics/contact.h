@@ -1,4 +1,4 @@
-// What contact, trigger and controller-hit hooks receive.
+// What contact, trigger and controller-hit hooks receive. Pointers are for the current call only.
 #pragma once
 
 #include "engine/math/types.h"
@@ -9,22 +9,24 @@ class Collider;
 class Object;
 class Rigidbody;
 
+// Given to each side of a pair that began touching; every field describes the other side.
 struct Collision {
-    Collider* collider = nullptr; // the other object's collider
-    Object* object = nullptr;     // the other object
-    Rigidbody* rigidbody = nullptr;
+    Collider* collider = nullptr;   // the other object's collider
+    Object* object = nullptr;       // the other object (its body's object when it has a body)
+    Rigidbody* rigidbody = nullptr; // the other collider's body, if any
     Vec3 point{0.0f};
-    Vec3 normal{0.0f, 1.0f, 0.0f};
-    Vec3 relative_velocity{0.0f};
+    Vec3 normal{0.0f, 1.0f, 0.0f}; // points from the other side toward the receiver
+    Vec3 relative_velocity{0.0f}; // the other side's velocity minus the receiver's, before the step
 };
 
 struct ControllerHit {
     Collider* collider = nullptr;
-    Object* object = nullptr;
+    Object* object = nullptr;       // the collider's body's object, or the collider's own
+    Rigidbody* rigidbody = nullptr; // the collider's body, if any
     Vec3 point{0.0f};
     Vec3 normal{0.0f, 1.0f, 0.0f};
-    Vec3 move_direction{0.0f};
-    float move_length = 0.0f;
+    Vec3 move_direction{0.0f}; // unit direction of the sweep that touched it
+    float move_length = 0.0f;  // how far that sweep went before touching
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
-// A simulated body. Its shape is the object's collider(s); without a collider it has none and
-// only moves under forces. Kinematic bodies are moved by the code and push dynamic ones.
+// A simulated body. Its shape is the object's collider(s), and those of its descendants that have
+// no body of their own; without a collider it has none and only moves under forces. Kinematic
+// bodies are moved by the code and push dynamic ones. A dynamic body writes its pose back to the
+// object's transform after each physics step; setting the transform from code teleports it.
 #pragma once
 
 #include "engine/core/class_registry.h"
@@ -27,6 +29,9 @@ public:
     Vec3 angular_velocity() const;
     void set_angular_velocity(const Vec3& w);
     void add_force(const Vec3& force, ForceMode mode = ForceMode::Force);
+    // A force applied at a world point: it also turns the body.
+    void add_force_at_position(const Vec3& force, const Vec3& point,
+                               ForceMode mode = ForceMode::Force);
     // No effect beyond radius; otherwise force * (1 - d / radius) from the centre toward the
     // closest point of the body's collider (its centre of mass when the centre is inside), applied
     // at that point; radius 0 means full strength everywhere.
@@ -34,6 +39,11 @@ public:
                              ForceMode mode = ForceMode::Force);
     // Moves a kinematic body (or teleports a dynamic one) to a world position.
     void move_position(const Vec3& p);
+
+    Vec3 world_center_of_mass() const;
+    // Resting bodies sleep until something touches or pushes them.
+    bool is_sleeping() const;
+    void wake_up();
 
     void awake() override;
     void on_destroy() override;
