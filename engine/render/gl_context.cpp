@@ -1,8 +1,18 @@
 // Context creation. Each context holds a reference on SDL's video subsystem and gives it back
-// when it goes, so several contexts (one per test, say) can come and go in one process.
+// when it goes, so several contexts (one per test, say) can come and go in one process. The GL
+// driver's libraries, once loaded, stay loaded until the process ends: Mesa frees its caches
+// only then (unloaded early, they read as leaks), and loading its compiler again for every
+// context would cost time besides.
 #include "engine/render/gl_context.h"
 
 #include <SDL.h>
+#include <set>
+#include <string>
+
+#if defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 
 namespace engine {
 
@@ -18,6 +28,32 @@ constexpr ContextKind kKinds[] = {
     {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
     {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true},
 };
+
+// The shared objects loaded in the process now.
+std::set<std::string> loaded_libraries() {
+    std::set<std::string> names;
+#if defined(__linux__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                static_cast<std::set<std::string>*>(out)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+#endif
+    return names;
+}
+
+// Takes one more reference on each library that appeared since `before`, never given back.
+void keep_loaded_since(const std::set<std::string>& before) {
+#if defined(__linux__)
+    for (const std::string& name : loaded_libraries())
+        if (before.count(name) == 0)
+            dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD);
+#else
+    (void)before;
+#endif
+}
 
 void set_attributes(const ContextKind& k) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, k.profile);
@@ -48,6 +84,7 @@ std::unique_ptr<GlContext> GlContext::create(const char* title, int width, int h
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
     }
+    const std::set<std::string> libraries_before = loaded_libraries();
     std::unique_ptr<GlContext> c(new GlContext());
     set_attributes(kKinds[0]);
     c->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
@@ -62,6 +99,7 @@ std::unique_ptr<GlContext> GlContext::create(const char* title, int width, int h
         c->context_ = SDL_GL_CreateContext(c->window_);
         if (c->context_ != nullptr) {
             c->es_ = k.es;
+            keep_loaded_since(libraries_before);
             return c;
         }
         reasons += (reasons.empty() ? "" : "; ") + std::string(SDL_GetError());
@@ -76,6 +114,9 @@ GlContext::~GlContext() {
     if (window_ != nullptr)
         SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // With nothing else of SDL in use, let it free what it keeps for the process (hints).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
 }
 
 GlProcLoader GlContext::proc_loader() {
