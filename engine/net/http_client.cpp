@@ -144,7 +144,7 @@ void HttpClient::fail_at_once(std::weak_ptr<detail::HttpExchange> waiter, std::s
     Finished f;
     f.waiter = std::move(waiter);
     f.response.error = std::move(error);
-    finished_.push_back(std::move(f));
+    failed_to_start_.push_back(std::move(f));
 }
 
 void HttpClient::pump() {
@@ -156,6 +156,9 @@ void HttpClient::pump() {
 }
 
 void HttpClient::collect_finished() {
+    for (Finished& f : failed_to_start_)
+        finished_.push_back(std::move(f));
+    failed_to_start_.clear();
     if (multi_ == nullptr)
         return;
     int running = 0;

@@ -75,7 +75,9 @@ public:
     void pump();
 
     // Requests not yet handed back, including those whose handle was dropped.
-    size_t in_flight() const { return transfers_.size() + finished_.size(); }
+    size_t in_flight() const {
+        return transfers_.size() + finished_.size() + failed_to_start_.size();
+    }
 
 private:
     struct Transfer;
@@ -92,6 +94,8 @@ private:
     void* multi_;                                          // CURLM*, kept out of this header
     std::map<void*, std::unique_ptr<Transfer>> transfers_; // by CURL* easy handle
     std::vector<Finished> finished_;
+    // Requests that could not even start; found by the next pump like any other completion.
+    std::vector<Finished> failed_to_start_;
 };
 
 } // namespace engine
