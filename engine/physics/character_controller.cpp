@@ -97,12 +97,17 @@ Vec3 CharacterController::move(const Vec3& motion) {
     settings.skin = std::max(skin_width, 0.0f);
     settings.min_ground_normal_y = std::cos(glm::radians(slope_limit));
     settings.step_offset = std::max(step_offset, 0.0f);
+    Vec3 scale = glm::abs(t.lossy_scale());
+    settings.half_height =
+        std::max(std::abs(height) * scale.y, 2.0f * std::abs(radius) * std::max(scale.x, scale.z)) *
+        0.5f;
     settings.may_step = grounded_;
     SlideSweep sweep = [&](const Vec3& from, const Vec3& to) -> std::optional<SlideContact> {
         auto hit = world.sweep_controller(*this, from, to);
         if (!hit)
             return std::nullopt;
-        return SlideContact{hit->collider, hit->point, hit->normal, hit->fraction};
+        return SlideContact{hit->collider, hit->point, hit->normal, hit->ground_normal,
+                            hit->fraction};
     };
     SlideResult result = slide_move(start, motion, settings, sweep);
 

@@ -182,7 +182,7 @@ bool should_pair(const Entry& a, bool a_solid, const Entry& b, bool b_solid) {
         return false;
     if (a_solid || b_solid) // a controller's blocking capsule only stops loose bodies
         return !(a_solid && b_solid) && (a_solid ? b : a).dynamic();
-    if (a.trigger && b.trigger)
+    if (a.attached_to != nullptr && a.attached_to == b.attached_to)
         return false;
     if (fixed(a) && fixed(b))
         return false;
@@ -367,6 +367,11 @@ private:
     std::vector<RawContact>& out_;
 };
 
+// Bullet keeps the margin inside the box, rounding its edges by it; a thin box needs a thinner one.
+float box_margin(const Vec3& half) {
+    return std::min(0.04f, 0.2f * std::min(half.x, std::min(half.y, half.z)));
+}
+
 std::unique_ptr<btCollisionShape> make_shape(const ShapeKey& k) {
     switch (k.kind) {
     case ShapeKind::Sphere:
@@ -380,8 +385,7 @@ std::unique_ptr<btCollisionShape> make_shape(const ShapeKey& k) {
     }
     Vec3 half = glm::max(glm::abs(k.dims) * 0.5f, Vec3(1e-3f));
     auto box = std::make_unique<btBoxShape>(to_bt(half));
-    // Bullet keeps the margin inside the box; a thin box needs a thinner one.
-    box->setMargin(std::min(0.04f, 0.2f * std::min(half.x, std::min(half.y, half.z))));
+    box->setMargin(box_margin(half));
     return box;
 }
 
@@ -1093,6 +1097,37 @@ struct PhysicsWorld::Impl {
         return out;
     }
 
+    // The most upward face of a box that the point lies on; other shapes are round, and their
+    // contact normal is their surface's.
+    Vec3 ground_normal(const Entry& r, int child, const Vec3& point, const Vec3& normal) const {
+        if (r.kind == Kind::Controller || r.shape_parts.empty())
+            return normal;
+        size_t i =
+            r.compound && child >= 0 && size_t(child) < r.shape_parts.size() ? size_t(child) : 0;
+        const ShapeKey& k = r.shape_parts[i]->key;
+        if (k.kind != ShapeKind::Box)
+            return normal;
+        const btTransform& t = r.bt_object->getWorldTransform();
+        btTransform shape = r.compound ? t * r.compound_shape->getChildTransform(int(i)) : t;
+        Quat rotation = glm::normalize(to_quat(shape.getRotation()));
+        Vec3 local = glm::inverse(rotation) * (point - to_vec(shape.getOrigin()));
+        Vec3 half = k.dims * 0.5f;
+        float tolerance = box_margin(half) + 0.01f; // the rounded edge counts as both faces
+        Vec3 best = normal;
+        bool found = false;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::abs(local[axis]) < half[axis] - tolerance)
+                continue;
+            Vec3 face(0.0f);
+            face[axis] = local[axis] < 0.0f ? -1.0f : 1.0f;
+            face = rotation * face;
+            if (!found || face.y > best.y)
+                best = face;
+            found = true;
+        }
+        return best;
+    }
+
     Entry* body_record(const Rigidbody& b) {
         prepare();
         auto* r = static_cast<Entry*>(b.body_handle);
@@ -1350,6 +1385,7 @@ PhysicsWorld::sweep_controller(const CharacterController& c, const Vec3& from, c
     s.collider = hit != nullptr ? w.collider_of(*hit, cb.child) : nullptr;
     s.point = to_vec(cb.m_hitPointWorld);
     s.normal = glm::normalize(to_vec(cb.m_hitNormalWorld));
+    s.ground_normal = w.ground_normal(*hit, cb.child, s.point, s.normal);
     s.fraction = float(cb.m_closestHitFraction);
     if (s.collider == nullptr)
         return std::nullopt;

@@ -84,6 +84,7 @@ private:
         Collider* collider = nullptr;
         Vec3 point{0.0f};
         Vec3 normal{0.0f};
+        Vec3 ground_normal{0.0f}; // a box's most upward face at the point; else the normal
         float fraction = 1.0f;
     };
     // The closest blocking hit of the controller's capsule moved between two centres.

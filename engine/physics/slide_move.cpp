@@ -18,6 +18,7 @@ struct Attempt {
     bool grounded = false;
     bool blocked = false; // the sideways pass met a wall
     bool landed = false;  // the down pass's first contact was walkable ground
+    Vec3 landing{0.0f};   // where that contact was
     std::vector<SlideTouch> touches;
 };
 
@@ -74,14 +75,20 @@ public:
                 a.position += motion;
                 return;
             }
-            float travel = std::max(0.0f, hit->fraction * len - settings_.skin);
+            // A skin short of the contact; backing off a little when already closer than that.
+            float travel = std::max(-settings_.skin, hit->fraction * len - settings_.skin);
             a.position += dir * travel;
             a.touches.push_back(SlideTouch{hit->collider, hit->point, hit->normal, dir, travel});
-            bool walkable = hit->normal.y >= settings_.min_ground_normal_y;
+            // Going down, what counts is the ground under the contact; going sideways, the
+            // contact itself: a ledge's edge met from the side is a wall.
+            Vec3 judged = kind == Pass::Down ? hit->ground_normal : hit->normal;
+            bool walkable = judged.y >= settings_.min_ground_normal_y;
             Vec3 plane = hit->normal;
             if (kind == Pass::Down) {
-                if (i == 0)
+                if (i == 0) {
                     a.landed = walkable;
+                    a.landing = hit->point;
+                }
                 if (walkable) {
                     a.grounded = true;
                     return;
@@ -135,8 +142,9 @@ SlideResult slide_move(const Vec3& start, const Vec3& motion, const SlideSetting
         stepped = mover.attempt(start, motion, settings.step_offset);
         bool better = horizontal_distance(start, stepped.position) >
                       horizontal_distance(start, plain.position) + 1e-4f;
-        bool low_enough =
-            stepped.position.y <= start.y + settings.step_offset + settings.skin + 1e-4f;
+        float limit = start.y - settings.half_height + settings.step_offset + settings.skin;
+        bool low_enough = stepped.landing.y <= limit + 1e-4f &&
+                          stepped.position.y <= start.y + settings.step_offset + settings.skin;
         if (stepped.landed && better && low_enough)
             chosen = &stepped;
     }

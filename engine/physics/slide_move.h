@@ -1,10 +1,11 @@
 // Collide-and-slide for an upright capsule, in three passes: up (a jump, and the step offset when
-// trying a step), sideways (sliding along what it meets; walls steeper than the slope limit act as
-// vertical), and down (stopping on walkable ground, sliding down steeper slopes). A move blocked
-// by a wall is tried again raised by the step offset, and kept only if it lands on walkable ground
-// no higher than the step and got further. After Quake III's slide move and Fauerby's collision
-// response: several sweeps, the remaining motion clipped against each plane hit, creases followed,
-// a skin kept between the capsule and what it touches.
+// trying a step), sideways (sliding along what it meets; contacts steeper than the slope limit act
+// as vertical walls), and down (stopping on walkable ground, sliding down steeper slopes). A move
+// blocked by a wall is tried again raised by the step offset, and kept only if it lands on walkable
+// ground whose contact is no higher above the capsule's bottom than the step offset, and got
+// further. After Quake III's slide move and Fauerby's collision response: several sweeps, the
+// remaining motion clipped against each plane hit, creases followed, a skin kept between the
+// capsule and what it touches.
 #pragma once
 
 #include <functional>
@@ -20,7 +21,10 @@ class Collider;
 struct SlideContact {
     Collider* collider = nullptr;
     Vec3 point{0.0f};
-    Vec3 normal{0.0f, 1.0f, 0.0f};
+    Vec3 normal{0.0f, 1.0f, 0.0f}; // of the contact: what the capsule slides along
+    // Of the surface under the contact point: a box's most upward face there, so that the round
+    // bottom resting on a ledge's edge stands on the ledge's top.
+    Vec3 ground_normal{0.0f, 1.0f, 0.0f};
     float fraction = 1.0f; // of the swept motion
 };
 
@@ -31,7 +35,8 @@ struct SlideSettings {
     float skin = 0.02f;
     float min_ground_normal_y = 0.7071f; // cos(slope limit)
     float step_offset = 0.3f;
-    bool may_step = true; // the character stood on the ground before this move
+    float half_height = 1.0f; // from the capsule's centre to its bottom
+    bool may_step = true;     // the character stood on the ground before this move
 };
 
 struct SlideTouch {
