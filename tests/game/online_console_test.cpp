@@ -1,6 +1,8 @@
 // The score service's test console: its board at start-up and its two fixed test requests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/net_test_server.h"
 #include "game/online/veri_cekme.h"
 #include "online_fixture.h"
@@ -71,12 +73,17 @@ TEST_F(Console, TheTestButtonsSendFixedRequestsWithoutAPlayerNumber) {
     game.click("Canvas/AddButton");
     game.click("Canvas/AddButton");
     game.settle();
-    auto got = server.received();
-    ASSERT_EQ(got.size(), 4u);
-    EXPECT_EQ(got[1].form,
-              (protocol::Form{{"komut", "veriguncelle"}, {"skorum", "2000"}, {"isim", "zuvanko"}}));
-    EXPECT_EQ(got[2].form,
-              (protocol::Form{{"komut", "veriekle"}, {"skorum", "1"}, {"isim", "zuvankow"}}));
-    EXPECT_EQ(got[3].form, got[2].form) << "each press is a request of its own";
+    // Requests in flight together may reach the server in any order.
+    std::vector<protocol::Form> forms;
+    for (const auto& r : server.received())
+        forms.push_back(r.form);
+    const protocol::Form board{{"komut", "vericekme"}};
+    const protocol::Form update{{"komut", "veriguncelle"}, {"skorum", "2000"}, {"isim", "zuvanko"}};
+    const protocol::Form add{{"komut", "veriekle"}, {"skorum", "1"}, {"isim", "zuvankow"}};
+    ASSERT_EQ(forms.size(), 4u);
+    EXPECT_EQ(std::count(forms.begin(), forms.end(), board), 1);
+    EXPECT_EQ(std::count(forms.begin(), forms.end(), update), 1);
+    EXPECT_EQ(std::count(forms.begin(), forms.end(), add), 2)
+        << "each press is a request of its own";
     EXPECT_EQ(game.store().values().size(), 1u) << "the console never touches the store";
 }
