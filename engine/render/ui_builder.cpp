@@ -71,7 +71,7 @@ void UiBuilder::draw_object(const Object& o, float time, QuadBatch& out) {
     if (button != nullptr && button->enabled) {
         if (!button->interactable)
             st.tint = kDisabledTint;
-        else if (button == highlight_.pressed)
+        else if (highlight_.is_pressed(button))
             st.tint = kPressedTint;
         else if (button == highlight_.hovered)
             st.tint = kHoveredTint;
@@ -181,12 +181,7 @@ void UiBuilder::draw_input_field(const InputField& field, const ObjectState& st,
     // Text longer than the box shows its end, where the player is typing; what falls off the
     // left edge is not drawn.
     float shift = std::max(0.0f, size.x - (box.max.x - box.min.x));
-    for (GlyphQuad& g : glyphs_) {
-        g.min.x -= shift;
-        g.max.x -= shift;
-        if (g.min.x >= box.min.x - 1.0f)
-            out.add_rect(g.min, g.max, g.color, QuadMode::Glyph, font_texture_, g.uv0, g.uv1);
-    }
+    add_glyphs(shift, box.min.x - 1.0f, out);
     bool caret_on = std::fmod(std::max(time, 0.0f), 1.0f) < 0.5f;
     if (field.focused && caret_on) {
         float x = box.min.x + (empty ? 0.0f : size.x - shift) + 1.0f * s;
@@ -209,19 +204,23 @@ Vec2 UiBuilder::add_text(std::string_view text, const TextStyle& style, const Te
     parse_rich_text(text, style, chars_);
     glyphs_.clear();
     Vec2 size = layout_text(font_, chars_, box, layout_, glyphs_);
+    add_glyphs(0.0f, -1e30f, out);
+    return size;
+}
+
+void UiBuilder::add_glyphs(float shift, float clip_left, QuadBatch& out) {
     for (const GlyphQuad& g : glyphs_) {
-        if (!g.italic) {
-            out.add_rect(g.min, g.max, g.color, QuadMode::Glyph, font_texture_, g.uv0, g.uv1);
+        Vec2 min{g.min.x - shift, g.min.y}, max{g.max.x - shift, g.max.y};
+        if (min.x < clip_left)
             continue;
-        }
-        float lean = (g.max.y - g.min.y) * 0.2f;
-        const Vec3 corners[4] = {{g.min.x, g.min.y, 0.0f},
-                                 {g.max.x, g.min.y, 0.0f},
-                                 {g.max.x + lean, g.max.y, 0.0f},
-                                 {g.min.x + lean, g.max.y, 0.0f}};
+        // Italic leans the glyph's top a fifth of its height to the right.
+        float lean = g.italic ? (max.y - min.y) * 0.2f : 0.0f;
+        const Vec3 corners[4] = {{min.x, min.y, 0.0f},
+                                 {max.x, min.y, 0.0f},
+                                 {max.x + lean, max.y, 0.0f},
+                                 {min.x + lean, max.y, 0.0f}};
         out.add(corners, g.uv0, g.uv1, g.color, QuadMode::Glyph, font_texture_);
     }
-    return size;
 }
 
 } // namespace engine

@@ -2,6 +2,8 @@
 // when disabled, darker while pressed), sliders, input fields with a caret, and labels.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -24,8 +26,11 @@ class SpriteStore;
 
 // Pointer state the drawing shows; valid for the call only.
 struct UiHighlight {
-    const Button* pressed = nullptr;
+    std::array<const Button*, 4> pressed{}; // held by some pointer; one per finger, at most four
     const Button* hovered = nullptr;
+    bool is_pressed(const Button* b) const {
+        return std::find(pressed.begin(), pressed.end(), b) != pressed.end();
+    }
 };
 
 class UiBuilder {
@@ -51,6 +56,8 @@ private:
     void draw_label(const Label& label, const ObjectState& st, QuadBatch& out);
     void draw_sprite(const ScreenRect& r, const std::string& sprite, const Color& color,
                      QuadBatch& out);
+    // Moves the laid-out glyphs left by `shift` and adds those not left of `clip_left`.
+    void add_glyphs(float shift, float clip_left, QuadBatch& out);
 
     const FontAtlas& font_;
     unsigned font_texture_;

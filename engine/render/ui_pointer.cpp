@@ -111,9 +111,11 @@ void UiPointer::clear_focus() {
 
 UiHighlight UiPointer::highlight() const {
     UiHighlight h;
+    size_t n = 0;
     for (const Held& held : held_)
-        if (const auto* b = static_cast<const Button*>(held.button.get()))
-            h.pressed = b;
+        if (const auto* b = static_cast<const Button*>(held.button.get());
+            b && n < h.pressed.size())
+            h.pressed[n++] = b;
     h.hovered = static_cast<const Button*>(hovered_.get());
     return h;
 }

@@ -141,6 +141,8 @@ TEST_F(UiInput, TwoFingersHoldTwoButtonsAndDisabledButtonsIgnoreBoth) {
     pointer.down(engine, 1, {320, 360}, screen);
     pointer.down(engine, 2, {960, 360}, screen);
     EXPECT_EQ(frame(), (Calls{"r.Ping", "r.Ping"}));
+    EXPECT_TRUE(pointer.highlight().is_pressed(left)); // both show as held
+    EXPECT_TRUE(pointer.highlight().is_pressed(ui_hit(engine.scene(), {960, 360}, screen).button));
     pointer.up(engine, 2, {960, 360}, screen);
     EXPECT_EQ(frame(), Calls{"r.Pong"});
     pointer.release_all(engine); // focus lost: the other finger's button comes up
@@ -159,7 +161,7 @@ TEST_F(UiInput, AButtonGoneWhileHeldIsForgotten) {
     engine.scene().destroy_immediate(b->object());
     pointer.up(engine, 0, {640, 360}, screen);
     EXPECT_EQ(frame(), Calls{});
-    EXPECT_EQ(pointer.highlight().pressed, nullptr);
+    EXPECT_FALSE(pointer.highlight().is_pressed(b));
 }
 
 TEST_F(UiInput, ClickingAFieldFocusesItAndClickingElsewhereTakesTheFocusAway) {
