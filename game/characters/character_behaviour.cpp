@@ -183,6 +183,15 @@ void CharacterBehaviour::SetWeaponInfo() {
 // ---- hooks
 
 void CharacterBehaviour::awake() {
+    // One character per object: a second would move the same controller twice a frame.
+    for (CharacterBehaviour* other : object().get_components<CharacterBehaviour>()) {
+        if (other != this) {
+            engine().log().error(class_name() + " on " + object().path() +
+                                 ": the object already has a character; this one is disabled");
+            enabled = false;
+            return;
+        }
+    }
     require_links();
     declare_parameters();
     EquipAtCreation();

@@ -13,9 +13,10 @@ namespace TarkelVoxel {
 
 class PlayerBehaviour : public CharacterBehaviour {
 public:
-    engine::Ref<engine::Object> cekic;        // hammer template, copied for each throw
-    engine::Ref<engine::Object> gaga;         // launch point: where and which way it flies
-    engine::Ref<engine::Object> cekicAtisSes; // the throw sound's object
+    engine::Ref<engine::Object> cekic; // hammer template, copied for each throw
+    engine::Ref<engine::Object> gaga;  // launch point: where and which way it flies
+    // The throw sound's object; the engine has no audio yet, so a throw plays nothing.
+    engine::Ref<engine::Object> cekicAtisSes;
     PlayerInputKey inputKey;
 
     PlayerBehaviour() { inputKey.Reset(); }

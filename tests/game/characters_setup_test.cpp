@@ -205,3 +205,18 @@ TEST_F(CharacterSetupTest, ScenesNameTheEnumerationsAndRecords) {
         "behaviourSetting": {"characterType": "_3L"}}]}]})");
     EXPECT_THROW(load_scene_document(scene(), bad, e.templates()), SceneFileError);
 }
+
+TEST_F(CharacterSetupTest, ASecondCharacterOnOneObjectIsReportedAndDisabled) {
+    std::vector<std::string> errors;
+    e.log().set_sink([&](LogLevel level, std::string_view m) {
+        if (level == LogLevel::Error)
+            errors.emplace_back(m);
+    });
+    ProbeCharacter* first = character();
+    auto* second = first->object().add_component<PlayerBehaviour>();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("already has a character"), std::string::npos) << errors[0];
+    EXPECT_FALSE(second->enabled);
+    EXPECT_TRUE(first->enabled);
+    EXPECT_EQ(first->object().get_components<CharacterController>().size(), 1u);
+}
