@@ -77,6 +77,11 @@ void check(const ScriptCommand& c) {
         need(1, "wait SECONDS");
         if (!is_non_negative_number(c.args[0]))
             throw ScriptError(c.line, "wait takes seconds");
+    } else if (v == "settle") {
+        if (c.args.size() > 1)
+            throw ScriptError(c.line, "expected: settle [SECONDS]");
+        if (c.args.size() == 1 && !is_non_negative_number(c.args[0]))
+            throw ScriptError(c.line, "settle takes a limit in seconds of real time");
     } else if (v == "key") {
         need(2, "key down|up|press NAME");
         if (c.args[0] != "down" && c.args[0] != "up" && c.args[0] != "press")

@@ -2,12 +2,15 @@
 // take effect in the next frame's input stage, as a player's would.
 #include "app/script_runner.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "app/object_query.h"
 #include "app/screenshot.h"
 #include "engine/core/engine.h"
 #include "engine/math/number_text.h"
+#include "engine/net/http_client.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -38,6 +41,22 @@ void ScriptRunner::run_frames(long count) {
         engine_.frame();
 }
 
+void ScriptRunner::settle(const ScriptCommand& c, double limit_seconds) {
+    // A frame first, so requests that the frame's start-up sends count; then frames until none is
+    // in flight, and one more so the last routine resumes. The limit is real time: a server that
+    // never answers must not hang the run.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit_seconds);
+    engine_.frame();
+    while (engine_.http().in_flight() > 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return fail(c, "requests still in flight after " +
+                               engine::format_two_decimals(limit_seconds) + " s");
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        engine_.frame();
+    }
+    engine_.frame();
+}
+
 void ScriptRunner::execute(const ScriptCommand& c) {
     const auto& a = c.args;
     const std::string& v = c.verb;
@@ -53,6 +72,8 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         // Frames until that much game time has passed; a hair of slack for summed steps.
         while (engine_.time_exact() + 1e-6 < end)
             engine_.frame();
+    } else if (v == "settle") {
+        settle(c, a.empty() ? 10.0 : *engine::parse_decimal(a[0]));
     } else if (v == "key") {
         engine::Key key = *engine::key_from_name(a[1]);
         if (a[0] == "down" || a[0] == "press")

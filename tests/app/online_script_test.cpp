@@ -64,8 +64,8 @@ struct ScriptRun {
     nlohmann::json store() const { return lines.empty() ? nlohmann::json() : lines.back(); }
 };
 
-// Enough frames for a loopback reply to arrive and be handed back.
-const char* const kSettle = "frames 20000\n";
+// Runs until every reply has arrived and been handed back.
+const char* const kSettle = "settle\n";
 
 ScriptRun run_script(const TempDir& dir, const std::string& data, const std::string& script,
                      const std::string& server_url) {
