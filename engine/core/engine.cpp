@@ -106,6 +106,9 @@ void Engine::open_scene(int build_index) {
 void Engine::queue_click(Button& b) {
     ui_events_.push_back(UiEvent{UiEvent::Click, &b});
 }
+void Engine::queue_activate(Button& b) {
+    ui_events_.push_back(UiEvent{UiEvent::Activate, &b});
+}
 void Engine::queue_press(Button& b) {
     ui_events_.push_back(UiEvent{UiEvent::Press, &b});
 }
@@ -130,6 +133,9 @@ void Engine::apply_ui_events() {
         case UiEvent::Click:
             b->press();
             b->release();
+            b->click();
+            break;
+        case UiEvent::Activate:
             b->click();
             break;
         }

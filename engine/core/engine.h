@@ -70,8 +70,11 @@ public:
     // The error of the last scene file that failed to load, if the current scene is that one.
     const std::string& scene_error() const { return scene_error_; }
 
-    // UI events, applied at the start of the next frame like key events.
+    // UI events, applied at the start of the next frame like key events. A click is a whole
+    // press and release (scripts); an activation is only the click of a pointer that was already
+    // reported pressed and released.
     void queue_click(Button& button);
+    void queue_activate(Button& button);
     void queue_press(Button& button);
     void queue_release(Button& button);
 
@@ -85,7 +88,7 @@ public:
 
 private:
     struct UiEvent {
-        enum Kind { Click, Press, Release } kind;
+        enum Kind { Click, Activate, Press, Release } kind;
         Ref<Component> button;
     };
     void apply_ui_events();

@@ -76,8 +76,8 @@ void UiPointer::up(Engine& engine, int pointer, Vec2 position, const ScreenSize&
         return; // its scene went while it was held
     engine.queue_release(*button);
     UiHit hit = ui_hit(engine.scene(), position, screen);
-    if (hit.button == button && !button->on_click.empty())
-        engine.queue_click(*button);
+    if (hit.button == button)
+        engine.queue_activate(*button);
 }
 
 void UiPointer::move(Engine& engine, Vec2 position, const ScreenSize& screen) {

@@ -135,6 +135,13 @@ TEST_F(UiInput, DownPressesUpReleasesAndClicksOnlyOverTheSameButton) {
     EXPECT_EQ(frame(), Calls{}); // dragged off: no click
 }
 
+TEST_F(UiInput, ATapOnAButtonBoundBothWaysPressesReleasesAndClicksOnceEach) {
+    button("Both", {0.5f, 0.5f}, {200, 100}, "Recorder.Pong", "Recorder.Ping", "Recorder.Ping");
+    pointer.down(engine, 0, {640, 360}, screen);
+    pointer.up(engine, 0, {640, 360}, screen);
+    EXPECT_EQ(frame(), (Calls{"r.Ping", "r.Ping", "r.Pong"}));
+}
+
 TEST_F(UiInput, TwoFingersHoldTwoButtonsAndDisabledButtonsIgnoreBoth) {
     Button* left = button("L", {0.25f, 0.5f}, {200, 100}, "", "Recorder.Ping", "Recorder.Pong");
     button("R", {0.75f, 0.5f}, {200, 100}, "", "Recorder.Ping", "Recorder.Pong");
