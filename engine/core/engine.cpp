@@ -156,8 +156,6 @@ void Engine::frame() {
     input_.begin_frame();
     apply_ui_events();
     http_->pump();
-    if (frame_pump_)
-        frame_pump_();
     scene.start_pending();
     step_physics();
     scene.update_all();

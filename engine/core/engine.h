@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -81,11 +80,6 @@ public:
     // Runs one frame of delta_time().
     void frame();
 
-    // Called at each fixed step after the physics, before contact callbacks are delivered
-    // (the physics world calls them itself); and once per frame before start() for services
-    // that complete work on the main thread (network replies).
-    void set_frame_pump(std::function<void()> pump) { frame_pump_ = std::move(pump); }
-
 private:
     struct UiEvent {
         enum Kind { Click, Activate, Press, Release } kind;
@@ -112,7 +106,6 @@ private:
     std::optional<int> pending_scene_;
     std::string scene_error_;
     std::vector<UiEvent> ui_events_;
-    std::function<void()> frame_pump_;
     double time_ = 0.0;
     float delta_;
     float fixed_step_;
