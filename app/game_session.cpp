@@ -3,6 +3,7 @@
 #include <iostream>
 #include <random>
 
+#include "app/missing_scene.h"
 #include "engine/store/settings_store.h"
 #include "game/game_classes.h"
 #include "game/online/score_endpoint.h"
@@ -55,6 +56,7 @@ GameEngine make_game_engine(const Options& options) {
     SessionDeleter session{resolve_score_endpoint(eo.config, options.data_dir)};
     GameEngine e(new engine::Engine(std::move(eo)), std::move(session));
     game::register_game_classes(e->classes());
+    register_app_classes(e->classes());
     return e;
 }
 

@@ -3,6 +3,8 @@
 // drawing. Nothing here allocates in a frame without events.
 #include "app/window_loop.h"
 
+#include "app/missing_scene.h"
+
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
@@ -211,6 +213,7 @@ void WindowLoop::run() {
         last = now;
         engine_.set_delta_time(float(std::clamp(dt, 0.001, 0.1)));
         engine_.frame();
+        show_missing_scene_notice(engine_);
         engine::ScreenSize s = screen();
         renderer_.draw(engine_.scene(), int(s.width), int(s.height), ui_.highlight());
         context_.swap();
