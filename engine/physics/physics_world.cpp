@@ -29,7 +29,12 @@ constexpr float kTouchDistance = 0.005f;
 // so that what the capsule rests against (a skin away) registers as touching.
 constexpr float kSensorSkins = 2.0f;
 // Bullet's user index on a controller's blocking capsule; its sensor and every other object use 0.
+// (User index 2 is 1 on objects that take part in the next step's narrow phase.)
 constexpr int kSolidRole = 1;
+// A sleeping body's transform and fields are looked at every this many steps (awake bodies, static
+// and kinematic ones every step): a resting pile costs little, and a sleeping body that the game
+// moves is caught within this many steps (at once if Bullet wakes it first).
+constexpr uint32_t kSleeperPollSteps = 4;
 
 btVector3 to_bt(const Vec3& v) {
     return btVector3(v.x, v.y, v.z);
@@ -83,6 +88,38 @@ float largest(const Vec3& v) {
     return std::max(v.x, std::max(v.y, v.z));
 }
 
+// The fields a lone collider on a root object was built from: comparing them each step is
+// cheaper than working out its key.
+struct RawKey {
+    Vec3 size{0.0f};
+    Vec3 center{0.0f};
+    Vec3 scale{1.0f};
+    bool trigger = false;
+    bool enabled = false;
+    bool operator==(const RawKey&) const = default;
+};
+
+RawKey raw_key(const Collider& c, ShapeKind kind) {
+    RawKey k;
+    switch (kind) {
+    case ShapeKind::Box:
+        k.size = static_cast<const BoxCollider&>(c).size;
+        break;
+    case ShapeKind::Sphere:
+        k.size.x = static_cast<const SphereCollider&>(c).radius;
+        break;
+    case ShapeKind::Capsule:
+        k.size.x = static_cast<const CapsuleCollider&>(c).radius;
+        k.size.y = static_cast<const CapsuleCollider&>(c).height;
+        break;
+    }
+    k.center = c.center;
+    k.scale = c.object().transform().local_scale();
+    k.trigger = c.is_trigger;
+    k.enabled = c.enabled;
+    return k;
+}
+
 struct Entry;
 
 // One collider's share in a record.
@@ -121,32 +158,35 @@ public:
     void setWorldTransform(const btTransform&) override {}
 };
 
-// One Bullet object (two for a character controller) and what it stands for.
+// One Bullet object (two for a character controller) and what it stands for. The fields each
+// step reads come first, so that a resting body costs few cache lines.
 struct Entry {
-    uint64_t seq = 0;
     Kind kind = Kind::Static;
+    bool in_world = false;
     bool trigger = false;
+    bool compound = false;
+    bool queued = false;      // waiting in the build queue
     Object* object = nullptr; // whose transform places it
     Rigidbody* body = nullptr;
+    Part* single = nullptr; // the only part, when it sits on this root object
+    std::unique_ptr<btCollisionObject> bt_object;
+    BodyParams params;
+    Pose pose;  // the transform pose last taken in or written back
+    RawKey raw; // what the single part was built from
+    Vec3 velocity_before{0.0f};
+    Vec3 com{0.0f}; // a body's centre of mass in its object's axes
+
+    uint64_t seq = 0;
+    size_t index = 0; // in Impl::records
     CharacterController* controller = nullptr;
     Entry* attached_to = nullptr;   // an attached trigger's body record
     std::vector<Part*> parts;       // a body's solid colliders; otherwise the one collider
     std::vector<Part*> shape_parts; // the parts in the shape, in compound child order
-    bool compound = false;
-    Vec3 com{0.0f}; // a body's centre of mass in its object's axes
-    BodyParams params;
-    Pose pose;          // the transform pose last taken in or written back
-    Vec3 capsule{0.0f}; // a controller's radius, cylinder and skin when built
-    Vec3 velocity_before{0.0f};
-    bool awake_before = false;
-    bool in_world = false;
-    bool queued = false; // waiting in the build queue
-    size_t index = 0;    // in Impl::records
+    Vec3 capsule{0.0f};             // a controller's radius, cylinder and skin when built
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::unique_ptr<btCompoundShape> compound_shape;
     std::unique_ptr<btCollisionShape> solid_shape;
     std::unique_ptr<KinematicTarget> motion_state;
-    std::unique_ptr<btCollisionObject> bt_object;
     std::unique_ptr<btCollisionObject> solid; // a controller's blocking capsule
 
     btRigidBody* rigid() const { return static_cast<btRigidBody*>(bt_object.get()); }
@@ -434,7 +474,9 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
     btDiscreteDynamicsWorld world;
     uint64_t next_seq = 1;
+    uint32_t step_count = 0;
     std::vector<std::unique_ptr<Entry>> records;
+    std::vector<uint8_t> sleeping; // by record index: a dynamic body asleep since the last step
     std::vector<std::unique_ptr<Part>> parts;
     std::vector<Part*> pending_parts;
     std::vector<Entry*> pending_bodies;
@@ -450,6 +492,7 @@ struct PhysicsWorld::Impl {
         r->object = &object;
         r->index = records.size();
         records.push_back(std::move(r));
+        sleeping.push_back(0);
         return *records.back();
     }
 
@@ -464,6 +507,8 @@ struct PhysicsWorld::Impl {
         records[i] = std::move(records.back());
         records[i]->index = i;
         records.pop_back();
+        sleeping[i] = sleeping.back();
+        sleeping.pop_back();
     }
 
     void queue_build(Entry& r) {
@@ -637,9 +682,11 @@ struct PhysicsWorld::Impl {
             return;
         int all = int(btBroadphaseProxy::AllFilter);
         int group = int(btBroadphaseProxy::DefaultFilter);
-        if (r.kind == Kind::Body)
+        if (r.kind == Kind::Body) {
             world.addRigidBody(r.rigid(), group, all);
-        else
+            sleeping[r.index] = 0; // looked at in full at the next step
+            r.rigid()->setUserIndex2(1);
+        } else
             world.addCollisionObject(r.bt_object.get(), group, all);
         if (r.solid)
             world.addCollisionObject(r.solid.get(), group, all);
@@ -649,6 +696,7 @@ struct PhysicsWorld::Impl {
     void remove_from_world(Entry& r) {
         if (!r.in_world)
             return;
+        sleeping[r.index] = 0;
         world.removeCollisionObject(r.bt_object.get());
         if (r.solid)
             world.removeCollisionObject(r.solid.get());
@@ -663,6 +711,11 @@ struct PhysicsWorld::Impl {
         }
         unbuild(r);
         r.pose = pose_of(*r.object);
+        bool lone = r.parts.size() == 1 && &r.parts.front()->collider->object() == r.object &&
+                    r.object->transform().parent() == nullptr;
+        r.single = lone ? r.parts.front() : nullptr;
+        if (lone)
+            r.raw = raw_key(*r.single->collider, r.single->kind);
         switch (r.kind) {
         case Kind::Static:
         case Kind::AttachedTrigger:
@@ -692,8 +745,11 @@ struct PhysicsWorld::Impl {
         if (r.trigger)
             flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         o->setCollisionFlags(flags);
-        if (r.kind == Kind::AttachedTrigger)
-            o->setActivationState(DISABLE_DEACTIVATION);
+        // Static objects sleep, as Bullet's static rigid bodies do: a resting body against one
+        // then needs no narrow phase until something wakes it.
+        o->setActivationState(r.kind == Kind::AttachedTrigger ? DISABLE_DEACTIVATION
+                                                              : ISLAND_SLEEPING);
+        o->setUserIndex2(r.kind == Kind::AttachedTrigger ? 1 : 0); // takes part in steps
         o->setUserPointer(&r);
         r.bt_object = std::move(o);
     }
@@ -765,6 +821,7 @@ struct PhysicsWorld::Impl {
         info.m_startWorldTransform = start;
         auto body = std::make_unique<btRigidBody>(info);
         body->setUserPointer(&r);
+        body->setUserIndex2(1);
         if (r.shape_parts.empty()) // a body without colliders touches nothing
             body->setCollisionFlags(body->getCollisionFlags() |
                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -849,6 +906,7 @@ struct PhysicsWorld::Impl {
         sensor->setActivationState(DISABLE_DEACTIVATION);
         sensor->setWorldTransform(t);
         sensor->setUserPointer(&r);
+        sensor->setUserIndex2(1);
         auto solid = std::make_unique<btCollisionObject>();
         solid->setCollisionShape(r.solid_shape.get());
         solid->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -856,6 +914,7 @@ struct PhysicsWorld::Impl {
         solid->setWorldTransform(t);
         solid->setUserPointer(&r);
         solid->setUserIndex(kSolidRole);
+        solid->setUserIndex2(1);
         r.bt_object = std::move(sensor);
         r.solid = std::move(solid);
     }
@@ -877,7 +936,11 @@ struct PhysicsWorld::Impl {
 
     // A changed shape or body setting: true when the record was queued for a rebuild.
     bool changed(Entry& r) {
+        bool lone = r.single != nullptr && r.object->transform().parent() == nullptr &&
+                    raw_key(*r.single->collider, r.single->kind) == r.raw;
         for (Part* p : r.parts) {
+            if (lone)
+                break;
             ShapeKey k = key_of(*p, r);
             if (k == p->key)
                 continue;
@@ -909,7 +972,10 @@ struct PhysicsWorld::Impl {
         return false;
     }
 
-    void sync_before_step(Entry& r) {
+    void sync_before_step(size_t i) {
+        if (sleeping[i] != 0 && (i + step_count) % kSleeperPollSteps != 0)
+            return;
+        Entry& r = *records[i];
         if (!r.bt_object)
             return;
         bool want = wanted(r);
@@ -952,20 +1018,32 @@ struct PhysicsWorld::Impl {
             } else {
                 // Moved by the game's code: a teleport that keeps the velocity.
                 body.setCenterOfMassTransform(body_transform(r));
-                body.activate(true);
+                wake(r);
                 world.updateSingleAabb(&body);
             }
         }
-        r.awake_before = body.isActive();
-        r.velocity_before = to_vec(body.getLinearVelocity());
+        bool awake = body.isActive();
+        sleeping[r.index] = awake ? 0 : 1;
+        r.velocity_before = awake ? to_vec(body.getLinearVelocity()) : Vec3(0.0f);
+    }
+
+    void wake(Entry& r) {
+        r.rigid()->activate(true);
+        r.rigid()->setUserIndex2(1);
+        sleeping[r.index] = 0;
     }
 
     void write_back(Entry& r) {
-        if (!r.in_world || !r.dynamic())
-            return;
         btRigidBody& body = *r.rigid();
-        if (!r.awake_before && !body.isActive())
+        Pose now = pose_of(*r.object);
+        if (now != r.pose) {
+            // The game moved it while it slept, before its turn to be looked at: the game wins.
+            r.pose = now;
+            body.setCenterOfMassTransform(body_transform(r));
+            wake(r);
+            world.updateSingleAabb(&body);
             return;
+        }
         const btTransform& t = body.getWorldTransform();
         Quat rotation = glm::normalize(to_quat(t.getRotation()));
         Transform& tf = r.object->transform();
@@ -974,14 +1052,29 @@ struct PhysicsWorld::Impl {
         r.pose = pose_of(*r.object);
     }
 
-    // Parents before children, so that a child body's pose is set under its parent's new one.
+    // Every dynamic body that took part in the step (user index 2) or is awake after it writes its
+    // pose back; the others slept through and are not touched. Parents before children, so that
+    // a child body's pose is set under its parent's new one.
     void write_back_all() {
         std::vector<std::pair<int, Entry*>> nested;
-        for (auto& r : records) {
-            if (r->object->transform().parent() == nullptr)
-                write_back(*r);
-            else if (r->dynamic())
-                nested.emplace_back(depth_of(*r->object), r.get());
+        btAlignedObjectArray<btRigidBody*>& bodies = world.getNonStaticRigidBodies();
+        for (int i = 0; i < bodies.size(); ++i) {
+            btRigidBody& body = *bodies[i];
+            if (body.isStaticOrKinematicObject())
+                continue;
+            bool active = body.isActive();
+            bool took_part = body.getUserIndex2() != 0;
+            body.setUserIndex2(active ? 1 : 0);
+            if (!active && !took_part)
+                continue;
+            Entry& r = *record_of(&body);
+            sleeping[r.index] = active ? 0 : 1;
+            if (!active)
+                r.velocity_before = Vec3(0.0f);
+            if (r.object->transform().parent() == nullptr)
+                write_back(r);
+            else
+                nested.emplace_back(depth_of(*r.object), &r);
         }
         std::stable_sort(nested.begin(), nested.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -1022,6 +1115,9 @@ struct PhysicsWorld::Impl {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
+            // Neither side took part in this step's narrow phase: the manifold is as it was.
+            if (o0->getUserIndex2() == 0 && o1->getUserIndex2() == 0)
+                continue;
             Entry* r0 = record_of(o0);
             Entry* r1 = record_of(o1);
             if (r0 == nullptr || r1 == nullptr || is_solid(o0) || is_solid(o1))
@@ -1146,7 +1242,7 @@ void PhysicsWorld::set_gravity(const Vec3& g) {
     for (auto& r : impl_->records)
         if (r->dynamic() && r->bt_object && r->params.gravity) {
             r->rigid()->setGravity(to_bt(g));
-            r->rigid()->activate(true);
+            impl_->wake(*r);
         }
 }
 
@@ -1159,13 +1255,15 @@ void PhysicsWorld::step(float dt) {
     Impl& w = *impl_;
     w.prepare();
     for (size_t i = 0; i < w.records.size(); ++i)
-        w.sync_before_step(*w.records[i]);
+        w.sync_before_step(i);
     w.prepare();
     w.in_step = true;
     w.world.stepSimulation(dt, 0);
     w.in_step = false;
-    w.write_back_all();
+    ++w.step_count;
+    // The scan reads which objects took part in this step before the write-back notes the next.
     w.scan_contacts();
+    w.write_back_all();
     if (w.events.empty())
         return;
     std::vector<ContactEvent> events;
@@ -1267,7 +1365,7 @@ void PhysicsWorld::set_body_velocity(Rigidbody& b, const Vec3& v) {
     if (r == nullptr || !r->dynamic())
         return;
     r->rigid()->setLinearVelocity(to_bt(v));
-    r->rigid()->activate(true);
+    impl_->wake(*r);
 }
 
 void PhysicsWorld::set_body_angular_velocity(Rigidbody& b, const Vec3& w) {
@@ -1275,7 +1373,7 @@ void PhysicsWorld::set_body_angular_velocity(Rigidbody& b, const Vec3& w) {
     if (r == nullptr || !r->dynamic() || r->params.freeze_rotation)
         return;
     r->rigid()->setAngularVelocity(to_bt(w));
-    r->rigid()->activate(true);
+    impl_->wake(*r);
 }
 
 void PhysicsWorld::push_body(Rigidbody& b, const Vec3& force, const std::optional<Vec3>& point,
@@ -1292,7 +1390,7 @@ void PhysicsWorld::push_body(Rigidbody& b, const Vec3& force, const std::optiona
         body.applyImpulse(f, rel);
     else
         body.applyForce(f, rel);
-    body.activate(true);
+    impl_->wake(*r);
 }
 
 void PhysicsWorld::explode_body(Rigidbody& b, float force, const Vec3& center, float radius,
@@ -1353,7 +1451,7 @@ void PhysicsWorld::teleport_body(Rigidbody& b) {
         body.setWorldTransform(r->motion_state->target);
     } else {
         body.setCenterOfMassTransform(w.body_transform(*r));
-        body.activate(true);
+        impl_->wake(*r);
     }
     if (r->in_world)
         w.world.updateSingleAabb(&body);
@@ -1362,7 +1460,7 @@ void PhysicsWorld::teleport_body(Rigidbody& b) {
 void PhysicsWorld::wake_body(Rigidbody& b) {
     Entry* r = impl_->body_record(b);
     if (r != nullptr && r->dynamic())
-        r->rigid()->activate(true);
+        impl_->wake(*r);
 }
 
 // ----- controllers

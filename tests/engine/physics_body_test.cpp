@@ -244,3 +244,15 @@ TEST_F(PhysicsTest, InspectShowsTheVelocity) {
     b->inspect(j);
     EXPECT_EQ(j["velocity"], nlohmann::json::array({1.0f, 2.0f, 3.0f}));
 }
+
+TEST_F(PhysicsTest, ASleepingBodyMovedByCodeFollowsItsTransform) {
+    ground(0.0f);
+    Object* box = body_box("box", Vec3(0.0f, 0.5f, 0.0f), Vec3(1.0f));
+    frames(200);
+    ASSERT_TRUE(box->get_component<Rigidbody>()->is_sleeping());
+    box->transform().set_position(Vec3(3.0f, 2.5f, 0.0f));
+    frames(100);
+    EXPECT_NEAR(box->transform().position().x, 3.0f, 0.01f);
+    EXPECT_NEAR(box->transform().position().y, 0.5f, 0.02f);
+    EXPECT_FALSE(world().raycast(Vec3(0.0f, 5.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 4.4f));
+}
