@@ -9,6 +9,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/fields.h"
 
 namespace engine {
@@ -30,19 +31,41 @@ public:
     const FieldEntry* find_field(const std::string& name) const;
     const Operation* find_op(const std::string& name) const;
     const std::vector<Operation>& ops() const { return ops_; }
+    // False when the class keeps the base's empty start() / update(): the frame skips it.
+    bool has_start() const { return has_start_; }
+    bool has_update() const { return has_update_; }
 
 protected:
     std::string name_;
     const std::type_info* type_ = nullptr;
     std::vector<FieldEntry> fields_;
     std::vector<Operation> ops_;
+    bool has_start_ = true;
+    bool has_update_ = true;
 };
+
+// Whether T (or a base between it and Component) replaces a hook; a hook that cannot be named
+// from here (not public) counts as replaced.
+template <typename T> constexpr bool replaces_start() {
+    if constexpr (requires { &T::start; })
+        return !std::is_same_v<decltype(&T::start), void (Component::*)()>;
+    else
+        return true;
+}
+template <typename T> constexpr bool replaces_update() {
+    if constexpr (requires { &T::update; })
+        return !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+    else
+        return true;
+}
 
 template <typename T> class ClassInfo : public ClassInfoBase {
 public:
     ClassInfo(std::string name) {
         name_ = std::move(name);
         type_ = &typeid(T);
+        has_start_ = replaces_start<T>();
+        has_update_ = replaces_update<T>();
     }
     std::unique_ptr<Component> create() const override { return std::make_unique<T>(); }
 

@@ -32,7 +32,6 @@ public:
     const std::string& class_name() const;
 
     bool enabled = true;
-    bool started() const { return started_; }
     bool destroying() const { return destroying_; }
     // Enabled, and its object active in the hierarchy.
     bool is_active() const;

@@ -46,10 +46,19 @@ void Scene::register_component(Component& c) {
     c.pool_ = &engine_->handles();
     c.handle_ = c.pool_->add(static_cast<Component*>(&c));
     order_.push_back(&c);
+    // Thousands of colliders and bodies have no per-frame work; the frame walks only the rest.
+    if (c.info_->has_start() || c.info_->has_update())
+        ticking_.push_back(&c);
     if (batch_depth_ > 0)
         pending_awake_.push_back(&c);
     else
         awake_if_ready(c);
+}
+
+void Scene::forget(Component* c) {
+    std::replace(order_.begin(), order_.end(), c, static_cast<Component*>(nullptr));
+    if (c->info_->has_start() || c->info_->has_update())
+        std::replace(ticking_.begin(), ticking_.end(), c, static_cast<Component*>(nullptr));
 }
 
 void Scene::awake_if_ready(Component& c) {
@@ -160,7 +169,7 @@ void Scene::remove_component_now(Component& c) {
     if (c.awoken_)
         run_hook(c, "on_destroy", [&] { c.on_destroy(); });
     c.pool_->remove(c.handle_);
-    std::replace(order_.begin(), order_.end(), &c, static_cast<Component*>(nullptr));
+    forget(&c);
     auto& list = c.object().components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
     if (it != list.end()) {
@@ -186,7 +195,7 @@ void Scene::remove_now(Object& o) {
         if (c->awoken_)
             run_hook(*c, "on_destroy", [&] { c->on_destroy(); });
         c->pool_->remove(c->handle_);
-        std::replace(order_.begin(), order_.end(), c.get(), static_cast<Component*>(nullptr));
+        forget(c.get());
     }
     o.pool_->remove(o.handle_);
     auto it =
@@ -260,8 +269,8 @@ void Scene::start_pending() {
     if (!runs_)
         return;
     // Indexes, not iterators: start() may create components, which start in this same pass.
-    for (size_t i = 0; i < order_.size(); ++i) {
-        Component* c = order_[i];
+    for (size_t i = 0; i < ticking_.size(); ++i) {
+        Component* c = ticking_[i];
         if (c == nullptr || c->started_ || !c->awoken_ || !c->is_active())
             continue;
         c->started_ = true;
@@ -273,9 +282,9 @@ void Scene::update_all() {
     if (!runs_)
         return;
     // Components created during this walk get their first update next frame, after start().
-    size_t count = order_.size();
+    size_t count = ticking_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = order_[i];
+        Component* c = ticking_[i];
         if (c == nullptr || !c->started_ || !c->is_active())
             continue;
         run_hook(*c, "update", [&] { c->update(); });
@@ -298,6 +307,7 @@ void Scene::flush_destroyed() {
     }
     std::erase_if(objects_, [](const auto& p) { return p == nullptr; });
     std::erase(order_, nullptr);
+    std::erase(ticking_, nullptr);
     graveyard_.clear();
     component_graveyard_.clear();
 }

@@ -99,6 +99,7 @@ private:
     void awake_subtree(Object& o);
     void remove_now(Object& o);
     void remove_component_now(Component& c);
+    void forget(Component* c);
     Object* copy_tree(const Object& original, Transform* parent, CopyMap& map,
                       std::vector<std::pair<const Component*, Component*>>& pairs);
 
@@ -108,7 +109,8 @@ private:
     bool missing_ = false;
     int batch_depth_ = 0;
     std::vector<std::unique_ptr<Object>> objects_;
-    std::vector<Component*> order_; // creation order; null where removed
+    std::vector<Component*> order_;   // creation order; null where removed
+    std::vector<Component*> ticking_; // the same, only classes with a start() or update()
     std::vector<Component*> pending_awake_;
     std::vector<Ref<Object>> destroy_queue_;
     std::vector<Ref<Component>> component_destroy_queue_;

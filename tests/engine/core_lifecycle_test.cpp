@@ -1,6 +1,7 @@
 // Hook order, the frame order, and the three destroy timings.
 #include <gtest/gtest.h>
 
+#include "engine/ui/label.h"
 #include "support/recorder.h"
 
 using namespace engine;
@@ -153,4 +154,31 @@ TEST_F(Lifecycle, FrameOrderStartPhysicsUpdateDelayedDestroyLoad) {
               (std::vector<std::string>{"r.awake", "r.start", "r.update", "r.Ping", "r.destroy"}));
     EXPECT_EQ(e.scene().build_index(), 3);
     EXPECT_TRUE(e.scene().missing());
+}
+
+namespace {
+class Quiet : public Component {};
+class LoudBase : public Component {
+public:
+    void update() override {}
+};
+class LoudDerived : public LoudBase {};
+} // namespace
+
+TEST_F(Lifecycle, TheFrameSkipsOnlyClassesWithoutStartOrUpdate) {
+    EXPECT_FALSE(e.classes().add<Quiet>("Quiet").has_update());
+    EXPECT_FALSE(e.classes().get<Label>().has_start());
+    EXPECT_TRUE(e.classes().add<LoudDerived>("LoudDerived").has_update())
+        << "inherited from a base";
+    EXPECT_TRUE(e.classes().get<Recorder>().has_start());
+    // Skipped components still wake, take part in lookups and go when destroyed.
+    Object* o = scene().create_object("quiet");
+    Ref<Quiet> q(o->add_component<Quiet>());
+    add_recorder(*o, "r", j);
+    e.frame();
+    EXPECT_EQ(scene().find_component<Quiet>(), q.get());
+    scene().destroy(*o);
+    e.frame();
+    EXPECT_FALSE(q);
+    EXPECT_EQ(j.lines.back(), "r.destroy");
 }
