@@ -1,7 +1,8 @@
 // The same seeded scene run twice gives the same world.
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include "support/world_snapshot.h"
+
 
 #include "support/recorder.h"
 
@@ -38,14 +39,7 @@ std::string run_world(uint64_t seed) {
         e.scene().create_object("w" + std::to_string(i))->add_component<Wanderer>();
     for (int f = 0; f < 300; ++f)
         e.frame();
-    std::ostringstream world;
-    for (Object* root : e.scene().roots()) {
-        Vec3 p = root->transform().position();
-        Quat q = root->transform().rotation();
-        world << root->name << ' ' << p.x << ' ' << p.y << ' ' << p.z << ' ' << q.x << ' ' << q.y
-              << ' ' << q.z << ' ' << q.w << '\n';
-    }
-    return world.str();
+    return testing_support::world_snapshot(e.scene());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The physics world over a scene's life: copies join with their fields, an unload leaves nothing,
 // and the same seeded scene gives the same world.
-#include <sstream>
+#include "support/world_snapshot.h"
 
 #include "physics_fixture.h"
 
@@ -75,15 +75,7 @@ std::string run_world(uint64_t seed) {
         }
         e.frame();
     }
-    std::ostringstream world;
-    world.precision(9);
-    for (Object* root : scene.roots()) {
-        Vec3 p = root->transform().position();
-        Quat q = root->transform().rotation();
-        world << root->name << ' ' << p.x << ' ' << p.y << ' ' << p.z << ' ' << q.x << ' ' << q.y
-              << ' ' << q.z << ' ' << q.w << '\n';
-    }
-    return world.str();
+    return testing_support::world_snapshot(scene);
 }
 
 } // namespace
