@@ -3,7 +3,6 @@
 
 #include "support/world_snapshot.h"
 
-
 #include "support/recorder.h"
 
 using namespace engine;
