@@ -1,5 +1,6 @@
 // Component classes of this subsystem, registered by name.
 #include "game/characters/character_behaviour.h"
+#include "game/characters/character_pose.h"
 #include "game/characters/demo_stage.h"
 #include "game/characters/enemy_behaviour.h"
 #include "game/characters/item.h"
@@ -12,6 +13,7 @@ namespace game {
 void register_character_classes(engine::ClassRegistry& registry) {
     using namespace TarkelVoxel;
     registry.add<CharacterBehaviour>("CharacterBehaviour");
+    registry.add<CharacterPose>("CharacterPose");
     registry.add<PlayerBehaviour>("PlayerBehaviour");
     registry.add<EnemyBehaviour>("EnemyBehaviour");
     registry.add<Item>("Item");
