@@ -358,3 +358,100 @@ TEST_F(PoseTest, WithoutOrganNodesItDoesNothingAndSaysNothing) {
     EXPECT_EQ(child->transform().local_rotation(), turned);
     EXPECT_EQ(limb->transform().local_rotation(), turned);
 }
+
+namespace {
+
+// One frame of what gameplay sees: the player's place, turn and parameters, and the thrown
+// hammers' places.
+std::string gameplay_state(Scene& scene, Object& player) {
+    nlohmann::json j;
+    Transform& t = player.transform();
+    j["position"] = {t.position().x, t.position().y, t.position().z};
+    j["rotation"] = {t.rotation().x, t.rotation().y, t.rotation().z, t.rotation().w};
+    player.get_component<Animator>()->inspect(j);
+    for (Object* h : scene.find_with_tag("cekic"))
+        j["hammers"].push_back({h->transform().position().x, h->transform().position().y,
+                                h->transform().position().z});
+    return j.dump();
+}
+
+struct PlayerRun {
+    std::vector<std::string> states;
+    float widest_arm_l = 0.0f, widest_arm_r = 0.0f; // during the first attack
+    float widest_leg = 0.0f;                        // while running
+};
+
+// The playground's player driven through a run, an attack with a throw, a dash, a jump and held
+// second attacks, with its pose on or off.
+PlayerRun drive_player(bool posed) {
+    Engine e;
+    game::register_game_classes(e.classes());
+    Scene& scene = e.scene();
+    Object* ground = scene.create_object("Ground");
+    ground->transform().set_position(Vec3(0, -0.5f, 0));
+    ground->add_component<BoxCollider>()->size = Vec3(60, 1, 60);
+    Object* cam = scene.create_object("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().set_position(Vec3(0, 8, -13.856f));
+    cam->transform().set_rotation(euler(30, 0, 0));
+    cam->add_component<Camera>();
+    Object* player = scene.instantiate(e.templates().get("player"));
+    auto* pose = player->get_component<CharacterPose>();
+    EXPECT_NE(pose, nullptr) << "the template carries a pose";
+    if (pose != nullptr)
+        pose->enabled = posed;
+    Object* arm_l = &player->transform().find("Body/ArmL")->object();
+    Object* arm_r = &player->transform().find("Body/ArmR")->object();
+    Object* leg_l = &player->transform().find("LegL")->object();
+
+    struct Step {
+        int frame;
+        Key key;
+        bool down;
+    };
+    const Step steps[] = {
+        {5, Key::W, true},        {35, Key::W, false},      {40, Key::O, true},
+        {41, Key::O, false},      {70, Key::L, true},       {71, Key::L, false},
+        {100, Key::Space, true},  {101, Key::Space, false}, {130, Key::P, true},
+        {180, Key::P, false},     {185, Key::D, true},      {190, Key::Space, true},
+        {191, Key::Space, false}, {215, Key::D, false}};
+    PlayerRun run;
+    for (int f = 0; f < 240; ++f) {
+        for (const Step& s : steps)
+            if (s.frame == f)
+                e.input().queue_key(s.key, s.down);
+        e.frame();
+        run.states.push_back(gameplay_state(scene, *player));
+        if (f >= 41 && f < 58) {
+            run.widest_arm_l = std::max(run.widest_arm_l, turn_from(quat_identity(), *arm_l));
+            run.widest_arm_r = std::max(run.widest_arm_r, turn_from(quat_identity(), *arm_r));
+        }
+        if (f >= 10 && f < 35)
+            run.widest_leg = std::max(run.widest_leg, turn_from(quat_identity(), *leg_l));
+    }
+    return run;
+}
+
+} // namespace
+
+TEST(PosedPlayer, PlaysExactlyAsWithoutItsPose) {
+    PlayerRun posed = drive_player(true);
+    PlayerRun plain = drive_player(false);
+    ASSERT_EQ(posed.states.size(), plain.states.size());
+    for (size_t i = 0; i < posed.states.size(); ++i)
+        ASSERT_EQ(posed.states[i], plain.states[i]) << "frame " << i;
+    // The run went through everything the pose shows.
+    auto ever = [&](const char* what) {
+        return std::any_of(plain.states.begin(), plain.states.end(),
+                           [&](const std::string& s) { return s.find(what) != std::string::npos; });
+    };
+    for (const char* what :
+         {"\"Attack1\":true", "\"Attack2\":true", "\"Dash\":true", "\"OnGround\":false", "hammers"})
+        EXPECT_TRUE(ever(what)) << what;
+
+    // And the pose did show: the war hammer's arm (the left) swung, the legs ran.
+    EXPECT_GT(posed.widest_arm_l, 90.0f);
+    EXPECT_LT(posed.widest_arm_r, 30.0f);
+    EXPECT_GT(posed.widest_leg, 20.0f);
+    EXPECT_EQ(plain.widest_arm_l, 0.0f);
+}
