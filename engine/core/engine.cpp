@@ -6,6 +6,8 @@
 
 #include "engine/assets/scene_file.h"
 #include "engine/assets/template_store.h"
+#include "engine/audio/audio_classes.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/net/http_client.h"
 #include "engine/physics/physics_classes.h"
 #include "engine/physics/physics_world.h"
@@ -44,9 +46,11 @@ Engine::Engine(EngineOptions options)
     http_ = std::make_unique<HttpClient>(&log_);
     store_ = options.settings_file.empty() ? SettingsStore::in_memory()
                                            : SettingsStore::open(options.settings_file);
+    audio_ = std::make_unique<AudioMixer>(log_, assets_dir_ / "sounds", options.audio_device);
     register_ui_classes(classes_);
     register_physics_classes(classes_);
     register_render_classes(classes_);
+    register_audio_classes(classes_);
     template_scene_ = std::make_unique<Scene>(*this, -1, false);
     templates_ = std::make_unique<TemplateStore>(*template_scene_, assets_dir_ / "templates");
     scene_ = std::make_unique<Scene>(*this, -1);
@@ -161,6 +165,7 @@ void Engine::frame() {
     scene.update_all();
     scene.scheduler().run_due(time_ + delta_);
     scene.flush_destroyed();
+    audio_->advance(delta_);
     time_ += delta_;
     ++frame_count_;
     if (pending_scene_)

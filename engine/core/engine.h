@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class AudioMixer;
 class SettingsStore;
 class TemplateStore;
 class HttpClient;
@@ -30,6 +31,9 @@ struct EngineOptions {
     uint64_t seed = 1;
     float fixed_step = 0.02f;
     float default_delta = 0.02f;
+    // Only the windowed game plays through the sound card; tests and scripted runs never open
+    // it, and their voices move on by game time instead.
+    bool audio_device = false;
 };
 
 class Engine {
@@ -46,6 +50,7 @@ public:
     Log& log() { return log_; }
     Input& input() { return input_; }
     HttpClient& http() { return *http_; }
+    AudioMixer& audio() { return *audio_; }
     TemplateStore& templates() { return *templates_; }
     Scene& scene() { return *scene_; }
     const std::filesystem::path& assets_dir() const { return assets_dir_; }
@@ -98,6 +103,8 @@ private:
     // outlives it, and before the log it reports to.
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<SettingsStore> store_;
+    // Outlives the scenes, whose sources stop their voices as they go.
+    std::unique_ptr<AudioMixer> audio_;
     std::filesystem::path assets_dir_;
     std::map<std::string, std::string> config_;
     std::unique_ptr<Scene> template_scene_;

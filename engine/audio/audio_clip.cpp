@@ -1,0 +1,96 @@
+// WAV decoding through SDL: SDL_LoadWAV_RW reads the file's own format, an SDL audio stream
+// converts it (rate, channels, sample type) to the mixer's format in one pass.
+#include "engine/audio/audio_clip.h"
+
+#include <SDL.h>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+
+namespace {
+
+// Sounds are short effects and music; anything bigger is taken for a wrong file.
+constexpr std::uintmax_t kMaxWavBytes = 32u << 20;
+
+// Converts SDL's decoded buffer; false with `error` set when SDL cannot.
+bool convert(const SDL_AudioSpec& spec, const Uint8* data, Uint32 size, AudioClip& clip,
+             std::string& error) {
+    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, int(spec.freq),
+                                                 AUDIO_F32SYS, kAudioChannels, kAudioRate);
+    if (stream == nullptr) {
+        error = std::string("cannot convert its format: ") + SDL_GetError();
+        return false;
+    }
+    bool ok = SDL_AudioStreamPut(stream, data, int(size)) == 0 && SDL_AudioStreamFlush(stream) == 0;
+    if (ok) {
+        int available = SDL_AudioStreamAvailable(stream);
+        clip.samples.resize(size_t(available) / sizeof(AudioSample));
+        int got = SDL_AudioStreamGet(stream, clip.samples.data(), available);
+        ok = got >= 0;
+        if (ok)
+            clip.samples.resize(size_t(got) / sizeof(AudioSample) / kAudioChannels *
+                                kAudioChannels);
+    }
+    if (!ok)
+        error = std::string("conversion failed: ") + SDL_GetError();
+    SDL_FreeAudioStream(stream);
+    return ok;
+}
+
+} // namespace
+
+std::shared_ptr<AudioClip> decode_wav(const void* data, size_t size, std::string& error) {
+    if (size == 0) {
+        error = "it is empty";
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
+    if (rw == nullptr) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length) == nullptr) {
+        error = std::string("not a readable WAV file: ") + SDL_GetError();
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    bool ok = convert(spec, buffer, length, *clip, error);
+    SDL_FreeWAV(buffer);
+    if (!ok)
+        return nullptr;
+    if (clip->frames() == 0) {
+        error = "it holds no sound";
+        return nullptr;
+    }
+    return clip;
+}
+
+std::shared_ptr<AudioClip> load_wav_file(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        error = "cannot read " + file.string() + ": " + ec.message();
+        return nullptr;
+    }
+    if (size > kMaxWavBytes) {
+        error = file.string() + " is " + std::to_string(size) + " bytes, more than a sound may be";
+        return nullptr;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        error = "cannot read " + file.string();
+        return nullptr;
+    }
+    std::string why;
+    auto clip = decode_wav(bytes.data(), bytes.size(), why);
+    if (clip == nullptr)
+        error = file.string() + ": " + why;
+    return clip;
+}
+
+} // namespace engine

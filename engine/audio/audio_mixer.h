@@ -1,0 +1,95 @@
+// The engine's mixer: a fixed set of voices, each a clip playing at a volume, pitch and loop
+// setting, and the clips by name. With a device, SDL's audio thread mixes the voices in real time;
+// without one (tests, scripted runs) the voices move on by game time once a frame, so what plays
+// and when it ends is the same on every run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+
+#include "engine/audio/audio_clip_store.h"
+#include "engine/audio/audio_mix.h"
+
+namespace engine {
+
+class AudioDevice;
+class Log;
+
+// One voice of the mixer; stale once the voice has been stopped or handed to another sound.
+struct VoiceId {
+    uint32_t slot = 0;
+    uint32_t generation = 0; // 0: no voice
+    explicit operator bool() const { return generation != 0; }
+};
+
+struct VoiceSettings {
+    float volume = 1.0f;
+    float pitch = 1.0f;
+    bool loop = false;
+};
+
+class AudioMixer {
+public:
+    static constexpr size_t kMaxVoices = 64;
+
+    AudioMixer(Log& log, std::filesystem::path sounds_folder, bool open_device);
+    ~AudioMixer();
+    AudioMixer(const AudioMixer&) = delete;
+    AudioMixer& operator=(const AudioMixer&) = delete;
+
+    AudioClipStore& clips() { return clips_; }
+    bool has_device() const { return device_ != nullptr; }
+
+    // Starts a clip from its beginning; no voice (and silence) for a null clip or when every
+    // voice is busy.
+    VoiceId play(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings);
+    // Fire and forget, for effects that no source follows: a clip by name at a volume.
+    void play_one_shot(const std::string& clip_name, float volume = 1.0f);
+
+    // These ignore a stale or empty id.
+    void stop(VoiceId id);
+    void rewind(VoiceId id);
+    void set_volume(VoiceId id, float volume);
+    void set_pitch(VoiceId id, float pitch);
+    void set_loop(VoiceId id, bool loop);
+    bool is_playing(VoiceId id) const;
+    // Seconds into the clip; 0 for a voice that has ended.
+    double position(VoiceId id) const;
+    size_t playing_count() const;
+
+    // Once a frame, on the main thread: without a device, the voices move on by `seconds`; in
+    // both cases the clips of ended voices are let go here, never on the audio thread.
+    void advance(float seconds);
+
+    // Mixes the next `frames` frames into `out` (overwriting it). The device calls it from the
+    // audio thread; it takes the voice lock, and neither allocates nor frees.
+    void render(std::span<AudioSample> out);
+
+    // Volumes below 0 (or NaN) are 0, above 1 are 1; pitches below 0 (or NaN) are 0.
+    static float clamp_volume(float volume);
+    static float clamp_pitch(float pitch);
+
+private:
+    struct Slot {
+        std::shared_ptr<const AudioClip> clip; // keeps the voice's samples alive
+        uint32_t generation = 1;
+    };
+    Voice* find(VoiceId id);
+    const Voice* find(VoiceId id) const;
+    void release_ended();
+
+    Log* log_;
+    AudioClipStore clips_;
+    mutable std::mutex lock_; // between the main thread and the audio thread
+    std::array<Voice, kMaxVoices> voices_{};
+    std::array<Slot, kMaxVoices> slots_{};
+    bool reported_full_ = false;          // the first dropped sound is logged, not every one
+    std::unique_ptr<AudioDevice> device_; // last: it goes first, before the voices it reads
+};
+
+} // namespace engine
