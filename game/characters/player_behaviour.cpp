@@ -147,6 +147,20 @@ void PlayerBehaviour::ThrowHammer() {
     if (body == nullptr)
         throw std::runtime_error("the hammer " + hammer->name + " has no Rigidbody to throw");
     body->add_force(copy->transform().forward() * kThrowForce, engine::ForceMode::Force);
+    PlayThrowSound();
+}
+
+void PlayerBehaviour::PlayThrowSound() {
+    if (engine::AudioSource* sound = cekicAtisSes.get()) {
+        sound->play();
+        return;
+    }
+    // The throw itself works without it; a scene that forgot the sound should still hear of it.
+    if (!silent_throw_reported_) {
+        silent_throw_reported_ = true;
+        engine().log().warning("PlayerBehaviour on " + object().path() +
+                               " has no throw sound (cekicAtisSes); its throws are silent");
+    }
 }
 
 void PlayerBehaviour::inspect(nlohmann::json& out) const {

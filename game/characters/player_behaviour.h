@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/math/types.h"
 #include "game/characters/character_behaviour.h"
@@ -13,10 +14,9 @@ namespace TarkelVoxel {
 
 class PlayerBehaviour : public CharacterBehaviour {
 public:
-    engine::Ref<engine::Object> cekic; // hammer template, copied for each throw
-    engine::Ref<engine::Object> gaga;  // launch point: where and which way it flies
-    // The throw sound's object; the engine has no audio yet, so a throw plays nothing.
-    engine::Ref<engine::Object> cekicAtisSes;
+    engine::Ref<engine::Object> cekic;             // hammer template, copied for each throw
+    engine::Ref<engine::Object> gaga;              // launch point: where and which way it flies
+    engine::Ref<engine::AudioSource> cekicAtisSes; // throw sound, played once per throw
     PlayerInputKey inputKey;
 
     PlayerBehaviour() { inputKey.Reset(); }
@@ -58,6 +58,7 @@ private:
     void AttackUpdate();
     void DashUpdate();
     void ThrowHammer();
+    void PlayThrowSound();
     bool key_held(int32_t code) const;
     bool key_pressed(int32_t code) const;
 
@@ -75,6 +76,7 @@ private:
     int32_t zipla = 0;
     int32_t a = 0; // 1 once the current throw-button press has thrown its hammer
     engine::Ref<engine::Object> klon;
+    bool silent_throw_reported_ = false; // a missing throw sound is logged once, not every throw
 };
 
 } // namespace TarkelVoxel

@@ -37,8 +37,12 @@ protected:
         launch->transform().set_local_position(Vec3(0, 1.2f, -1.0f));
         launch->transform().set_local_rotation(euler(0, 180, 0));
         p->gaga = launch;
+        Object* sound = scene().create_object("ThrowSound", &p->transform());
+        sound->add_component<AudioSource>()->set_clip("hammer_throw");
+        p->cekicAtisSes = sound->get_component<AudioSource>();
         return p;
     }
+    int throw_sounds(const PlayerBehaviour& p) { return p.cekicAtisSes->plays(); }
     void keys(std::initializer_list<Key> down, std::initializer_list<Key> up = {}) {
         for (Key k : down)
             e.input().queue_key(k, true);
@@ -226,10 +230,52 @@ TEST_F(PlayerTest, TheAttackKeyThrowsOnlyUntilTheFirstThrow) {
         frames(30);
     }
     EXPECT_EQ(hammers(), 1);
+    EXPECT_EQ(throw_sounds(*p), 1);
     p->atisbas();
     e.frame();
     p->atiscek();
     EXPECT_EQ(hammers(), 2);
+    EXPECT_EQ(throw_sounds(*p), 2);
+}
+
+TEST_F(PlayerTest, EachThrowPlaysTheThrowSoundOnceAndItEndsOnItsOwn) {
+    PlayerBehaviour* p = player();
+    AudioSource& sound = *p->cekicAtisSes;
+    frames(2);
+    EXPECT_EQ(throw_sounds(*p), 0);
+    EXPECT_FALSE(sound.is_playing());
+    p->atisbas();
+    e.frame();
+    EXPECT_EQ(throw_sounds(*p), 1);
+    EXPECT_TRUE(sound.is_playing());
+    frames(10);
+    EXPECT_EQ(throw_sounds(*p), 1) << "holding the button attacks but neither throws nor plays";
+    p->atiscek();
+    frames(30);
+    EXPECT_FALSE(sound.is_playing()) << "the whoosh lasts under half a second";
+    p->atisbas();
+    e.frame();
+    p->atiscek();
+    EXPECT_EQ(throw_sounds(*p), 2);
+    EXPECT_EQ(hammers(), 2);
+}
+
+TEST_F(PlayerTest, AThrowWithoutASoundStillFliesAndIsReportedOnce) {
+    std::vector<std::string> warnings;
+    e.log().set_sink([&](LogLevel level, std::string_view m) {
+        if (level != LogLevel::Info)
+            warnings.emplace_back(m);
+    });
+    PlayerBehaviour* p = player();
+    p->cekicAtisSes = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        p->atisbas();
+        e.frame();
+        p->atiscek();
+    }
+    EXPECT_EQ(hammers(), 2);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("no throw sound"), std::string::npos) << warnings[0];
 }
 
 TEST_F(PlayerTest, HoldingAttack2AttacksEveryFrameHoldingAttack1Once) {
