@@ -255,6 +255,8 @@ void CharacterPose::add_dash(Offsets& o) const {
     o[Head].x += dash.headLift * w;
     o[ArmL].x -= dash.armsBack * w;
     o[ArmR].x -= dash.armsBack * w;
+    o[ArmL].z += dash.armsOut * w;
+    o[ArmR].z -= dash.armsOut * w;
     o[LegL].x += dash.legSplit * w;
     o[LegR].x -= dash.legSplit * w;
 }

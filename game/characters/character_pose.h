@@ -72,17 +72,19 @@ struct StrideTuning {
     }
 };
 
-// The dash: the body thrown forward, arms swept back, legs split.
+// The dash: the body thrown forward, arms swept back and a little out, legs split.
 struct DashTuning {
     float bodyLean = 30.0f;
     float headLift = 15.0f; // the head turns back up to look where it goes
     float armsBack = 55.0f;
+    float armsOut = 15.0f; // so the arms show beside the body from behind too
     float legSplit = 30.0f;
 
     static void describe(engine::FieldList<DashTuning>& f) {
         f.field("bodyLean", &DashTuning::bodyLean)
             .field("headLift", &DashTuning::headLift)
             .field("armsBack", &DashTuning::armsBack)
+            .field("armsOut", &DashTuning::armsOut)
             .field("legSplit", &DashTuning::legSplit);
     }
 };
