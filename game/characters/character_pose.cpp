@@ -80,6 +80,13 @@ SwingKey mirror(const SwingKey& k) {
     return {mirror(k.arm), mirror(k.hand), mirror(k.body)};
 }
 
+// The record's references in slot order.
+std::array<const engine::Ref<engine::Object>*, CharacterPose::SlotCount>
+organ_refs(const CharacterOrgan& o) {
+    return {&o.Head,  &o.Body,  &o.ArmL, &o.ArmR,  &o.HandL, &o.HandR,  &o.LegL,  &o.LegR,
+            &o.FootL, &o.FootR, &o.Tail, &o.Leg2L, &o.Leg2R, &o.Foot2L, &o.Foot2R};
+}
+
 } // namespace
 
 // ---- default swings, for an arm on the character's left (+x; it faces -z). A positive x turn
@@ -119,25 +126,24 @@ SwingShape CharacterPose::default_punch() {
 
 // ---- organs
 
-const CharacterOrgan& CharacterPose::organs() const {
-    const CharacterOrgan& own = organ;
-    for (const engine::Ref<engine::Object>* r :
-         {&own.Head, &own.Body, &own.ArmL, &own.ArmR, &own.HandL, &own.HandR, &own.LegL, &own.LegR,
-          &own.FootL, &own.FootR, &own.Tail, &own.Leg2L, &own.Leg2R, &own.Foot2L, &own.Foot2R})
-        if (r->get() != nullptr)
-            return own;
+CharacterBehaviour* CharacterPose::character() const {
     if (character_.get() == nullptr)
         character_ = object().get_component<CharacterBehaviour>();
-    return character_ ? character_->characterOrgan : own;
+    return character_.get();
+}
+
+const CharacterOrgan& CharacterPose::organs() const {
+    for (const engine::Ref<engine::Object>* r : organ_refs(organ))
+        if (r->get() != nullptr)
+            return organ;
+    const CharacterBehaviour* c = character();
+    return c != nullptr ? c->characterOrgan : organ;
 }
 
 // Takes each node's rotation as its rest the first time the node is seen, so the template's
 // layout stays the pose everything is added to. False when there is nothing to move.
 bool CharacterPose::bind_organs() {
-    const CharacterOrgan& o = organs();
-    const std::array<const engine::Ref<engine::Object>*, SlotCount> refs = {
-        &o.Head,  &o.Body,  &o.ArmL, &o.ArmR,  &o.HandL, &o.HandR,  &o.LegL,  &o.LegR,
-        &o.FootL, &o.FootR, &o.Tail, &o.Leg2L, &o.Leg2R, &o.Foot2L, &o.Foot2R};
+    const auto refs = organ_refs(organs());
     bool any = false;
     for (size_t i = 0; i < SlotCount; ++i) {
         engine::Object* node = refs[i]->get();
@@ -168,9 +174,7 @@ const SwingShape& CharacterPose::shape(Shape s) const {
 // The swing leads with the hand that holds a weapon, the left looked at first; bare hands lead
 // with the right.
 bool CharacterPose::weapon_in_left_hand() const {
-    if (character_.get() == nullptr)
-        character_ = object().get_component<CharacterBehaviour>();
-    CharacterBehaviour* c = character_.get();
+    CharacterBehaviour* c = character();
     if (c == nullptr)
         return false;
     Weapon* w = as_weapon(c->HoldingItemL());

@@ -174,6 +174,7 @@ private:
         engine::Quat rest = engine::quat_identity();
     };
 
+    CharacterBehaviour* character() const;
     const CharacterOrgan& organs() const;
     bool bind_organs();
     void follow_attack(const engine::Animator& a);
