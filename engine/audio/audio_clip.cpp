@@ -1,8 +1,10 @@
-// WAV decoding through SDL: SDL_LoadWAV_RW reads the file's own format, an SDL audio stream
-// converts it (rate, channels, sample type) to the mixer's format in one pass.
+// WAV decoding through SDL: SDL_LoadWAV_RW reads the file's own format, an SDL audio converter
+// turns it (rate, channels, sample type) into the mixer's format in one pass.
 #include "engine/audio/audio_clip.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -13,29 +15,36 @@ namespace {
 // Sounds are short effects and music; anything bigger is taken for a wrong file.
 constexpr std::uintmax_t kMaxWavBytes = 32u << 20;
 
-// Converts SDL's decoded buffer; false with `error` set when SDL cannot.
+// Converts SDL's decoded buffer in place in one pass (SDL_AudioCVT: its audio streams drop the
+// resampler's tail on flush); false with `error` set when SDL cannot.
 bool convert(const SDL_AudioSpec& spec, const Uint8* data, Uint32 size, AudioClip& clip,
              std::string& error) {
-    SDL_AudioStream* stream = SDL_NewAudioStream(spec.format, spec.channels, int(spec.freq),
-                                                 AUDIO_F32SYS, kAudioChannels, kAudioRate);
-    if (stream == nullptr) {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, int(spec.freq), AUDIO_F32SYS,
+                          kAudioChannels, kAudioRate) < 0) {
         error = std::string("cannot convert its format: ") + SDL_GetError();
         return false;
     }
-    bool ok = SDL_AudioStreamPut(stream, data, int(size)) == 0 && SDL_AudioStreamFlush(stream) == 0;
-    if (ok) {
-        int available = SDL_AudioStreamAvailable(stream);
-        clip.samples.resize(size_t(available) / sizeof(AudioSample));
-        int got = SDL_AudioStreamGet(stream, clip.samples.data(), available);
-        ok = got >= 0;
-        if (ok)
-            clip.samples.resize(size_t(got) / sizeof(AudioSample) / kAudioChannels *
-                                kAudioChannels);
+    // Whole input frames only; a stray byte at the end would be read as half a sample.
+    Uint32 frame_bytes = Uint32(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (frame_bytes == 0) {
+        error = "it has no channels";
+        return false;
     }
-    if (!ok)
+    cvt.len = int(size - size % frame_bytes);
+    if (cvt.len == 0)
+        return true; // no frames: the caller reports an empty clip
+    std::vector<Uint8> work(size_t(cvt.len) * size_t(cvt.len_mult));
+    std::copy(data, data + cvt.len, work.begin());
+    cvt.buf = work.data();
+    if (SDL_ConvertAudio(&cvt) != 0) {
         error = std::string("conversion failed: ") + SDL_GetError();
-    SDL_FreeAudioStream(stream);
-    return ok;
+        return false;
+    }
+    size_t frames = size_t(cvt.len_cvt) / (sizeof(AudioSample) * kAudioChannels);
+    clip.samples.resize(frames * kAudioChannels);
+    std::memcpy(clip.samples.data(), work.data(), clip.samples.size() * sizeof(AudioSample));
+    return true;
 }
 
 } // namespace

@@ -128,9 +128,15 @@ size_t AudioMixer::playing_count() const {
 
 void AudioMixer::advance(float seconds) {
     std::lock_guard hold(lock_);
-    if (device_ == nullptr)
+    if (device_ == nullptr) {
+        // Whole frames, as a device renders them; the rest carries over, so 0.02 s steps (a hair
+        // under 960 frames in float) move exactly 960 frames each and never drift.
+        pending_frames_ += double(seconds) * kAudioRate;
+        double whole = std::round(pending_frames_);
+        pending_frames_ -= whole;
         for (Voice& v : voices_)
-            advance_voice(v, double(seconds) * kAudioRate);
+            advance_voice(v, whole);
+    }
     release_ended();
 }
 

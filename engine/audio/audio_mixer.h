@@ -88,6 +88,7 @@ private:
     mutable std::mutex lock_; // between the main thread and the audio thread
     std::array<Voice, kMaxVoices> voices_{};
     std::array<Slot, kMaxVoices> slots_{};
+    double pending_frames_ = 0.0;         // without a device: game time not yet turned into frames
     bool reported_full_ = false;          // the first dropped sound is logged, not every one
     std::unique_ptr<AudioDevice> device_; // last: it goes first, before the voices it reads
 };
