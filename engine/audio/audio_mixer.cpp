@@ -35,7 +35,7 @@ float AudioMixer::clamp_volume(float volume) {
 }
 
 float AudioMixer::clamp_pitch(float pitch) {
-    return pitch > 0.0f ? pitch : 0.0f;
+    return pitch > 0.0f ? std::min(pitch, kMaxPitch) : 0.0f;
 }
 
 Voice* AudioMixer::find(VoiceId id) {

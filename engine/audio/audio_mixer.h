@@ -36,6 +36,8 @@ struct VoiceSettings {
 class AudioMixer {
 public:
     static constexpr size_t kMaxVoices = 64;
+    // Three octaves up; beyond that an effect is noise, and an infinite rate would break reading.
+    static constexpr float kMaxPitch = 8.0f;
 
     AudioMixer(Log& log, std::filesystem::path sounds_folder, bool open_device);
     ~AudioMixer();
@@ -70,7 +72,8 @@ public:
     // audio thread; it takes the voice lock, and neither allocates nor frees.
     void render(std::span<AudioSample> out);
 
-    // Volumes below 0 (or NaN) are 0, above 1 are 1; pitches below 0 (or NaN) are 0.
+    // Volumes below 0 (or NaN) are 0, above 1 are 1; pitches below 0 (or NaN) are 0, above
+    // kMaxPitch are kMaxPitch.
     static float clamp_volume(float volume);
     static float clamp_pitch(float pitch);
 

@@ -1,5 +1,6 @@
 // AudioSource without a device: what plays, how far it has got and when it ends follow game time,
 // frame by frame, so these runs are the same every time.
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/scene_file.h"
@@ -57,8 +58,14 @@ TEST_F(AudioEngineTest, PitchAndLoopChangedWhilePlayingTakeEffectAtOnce) {
     frames(100);
     EXPECT_TRUE(s->is_playing()) << "pitch 0 holds the voice where it is";
     EXPECT_NEAR(s->playback_time(), 0.04, 1e-6);
-    s->set_pitch(-3.0f);
-    EXPECT_EQ(s->pitch(), 0.0f) << "no negative pitch";
+    const std::pair<float, float> limits[] = {{-3.0f, 0.0f},
+                                              {std::nanf(""), 0.0f},
+                                              {100.0f, AudioMixer::kMaxPitch},
+                                              {INFINITY, AudioMixer::kMaxPitch}};
+    for (auto [asked, got] : limits) {
+        s->set_pitch(asked);
+        EXPECT_EQ(s->pitch(), got) << asked;
+    }
     s->set_pitch(1.0f);
     s->set_loop(true);
     frames(50);
