@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -15,8 +16,9 @@ namespace {
 // Sounds are short effects and music; anything bigger is taken for a wrong file.
 constexpr std::uintmax_t kMaxWavBytes = 32u << 20;
 
-// Converts SDL's decoded buffer in place in one pass (SDL_AudioCVT: its audio streams drop the
-// resampler's tail on flush); false with `error` set when SDL cannot.
+// Converts SDL's decoded buffer in one pass. SDL_AudioCVT rather than an audio stream: the
+// stream's flush drops the resampler's tail, up to a few hundredths of a second. False with
+// `error` set when SDL cannot convert.
 bool convert(const SDL_AudioSpec& spec, const Uint8* data, Uint32 size, AudioClip& clip,
              std::string& error) {
     SDL_AudioCVT cvt;
