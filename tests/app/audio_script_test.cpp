@@ -6,8 +6,7 @@
 #include "support/temp_dir.h"
 
 using nlohmann::json;
-using testing_support::built_program;
-using testing_support::run_process;
+using testing_support::run_game_script;
 using testing_support::TempDir;
 
 TEST(AudioScript, EachThrowPlaysTheThrowSoundOnceAndItEnds) {
@@ -17,8 +16,7 @@ TEST(AudioScript, EachThrowPlaysTheThrowSoundOnceAndItEnds) {
               std::string("scene 9\nframes 5\n") + sound + "press Controls/Throw\nframes 1\n" +
                   sound + "frames 10\n" + sound + "release Controls/Throw\nwait 0.5\n" + sound +
                   "press Controls/Throw\nframes 1\nrelease Controls/Throw\nframes 1\n" + sound);
-    auto r = run_process({built_program("app/voxelhammer").string(), "--headless", "--script",
-                          (dir / "script.vhs").string(), "--data-dir", (dir / "data").string()});
+    auto r = run_game_script(dir / "script.vhs", dir / "data");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     auto lines = r.json_lines();
     ASSERT_EQ(lines.size(), 5u) << r.out;

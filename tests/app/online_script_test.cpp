@@ -12,7 +12,6 @@
 #include "support/temp_dir.h"
 
 using testing_support::built_program;
-using testing_support::run_process;
 using testing_support::TempDir;
 
 namespace {
@@ -70,22 +69,13 @@ const char* const kSettle = "settle\n";
 ScriptRun run_script(const TempDir& dir, const std::string& data, const std::string& script,
                      const std::string& server_url) {
     dir.write("script.vhs", script);
-    std::vector<std::string> argv{built_program("app/voxelhammer").string(),
-                                  "--headless",
-                                  "--script",
-                                  (dir / "script.vhs").string(),
-                                  "--data-dir",
-                                  (dir / data).string(),
-                                  "--config",
-                                  (dir / "none.toml").string(),
-                                  "--dump-store",
-                                  "--seed",
-                                  "5"};
+    std::vector<std::string> extra{"--config", (dir / "none.toml").string(), "--dump-store",
+                                   "--seed", "5"};
     if (!server_url.empty()) {
-        argv.push_back("--server-url");
-        argv.push_back(server_url);
+        extra.push_back("--server-url");
+        extra.push_back(server_url);
     }
-    ScriptRun r{run_process(argv), {}};
+    ScriptRun r{testing_support::run_game_script(dir / "script.vhs", dir / data, extra), {}};
     r.lines = r.result.json_lines();
     return r;
 }

@@ -8,8 +8,7 @@
 #include "support/temp_dir.h"
 
 using nlohmann::json;
-using testing_support::built_program;
-using testing_support::run_process;
+using testing_support::run_game_script;
 using testing_support::TempDir;
 
 namespace {
@@ -18,9 +17,7 @@ namespace {
 std::vector<json> run_playground(const std::string& script) {
     TempDir dir;
     dir.write("script.vhs", "scene 9\nframes 5\n" + script);
-    auto r = run_process({built_program("app/voxelhammer").string(), "--headless", "--script",
-                          (dir / "script.vhs").string(), "--data-dir", (dir / "data").string(),
-                          "--seed", "3"});
+    auto r = run_game_script(dir / "script.vhs", dir / "data", {"--seed", "3"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     return r.json_lines();
 }

@@ -6,16 +6,14 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
-using testing_support::built_program;
-using testing_support::run_process;
+using testing_support::run_game_script;
 using testing_support::TempDir;
 
 namespace {
 
 testing_support::ProcessResult run_script(const TempDir& dir, const std::string& script) {
     dir.write("script.vhs", script);
-    return run_process({built_program("app/voxelhammer").string(), "--headless", "--script",
-                        (dir / "script.vhs").string(), "--data-dir", (dir / "data").string()});
+    return run_game_script(dir / "script.vhs", dir / "data");
 }
 
 nlohmann::json screenshot_line(const testing_support::ProcessResult& r) {

@@ -9,8 +9,7 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
-using testing_support::built_program;
-using testing_support::run_process;
+using testing_support::run_game_script;
 using testing_support::TempDir;
 
 namespace {
@@ -46,9 +45,7 @@ TEST(ScriptSettle, GivesUpOnAReplyThatNeverComesAndTheRunGoesOn) {
     SilentListener silent;
     TempDir dir;
     dir.write("s.vhs", "store text oyuncu ali\nscene 0\nsettle 0.3\nprint scene\n");
-    auto r = run_process({built_program("app/voxelhammer").string(), "--headless", "--script",
-                          (dir / "s.vhs").string(), "--data-dir", (dir / "data").string(),
-                          "--server-url", silent.url()});
+    auto r = run_game_script(dir / "s.vhs", dir / "data", {"--server-url", silent.url()});
     EXPECT_EQ(r.status, 1);
     auto lines = r.json_lines();
     ASSERT_EQ(lines.size(), 2u) << r.out;

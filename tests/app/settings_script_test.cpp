@@ -4,8 +4,6 @@
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
-using testing_support::built_program;
-using testing_support::run_process;
 using testing_support::TempDir;
 
 namespace {
@@ -13,17 +11,8 @@ namespace {
 testing_support::ProcessResult run_script(const TempDir& dir, const std::string& script,
                                           std::vector<std::string> extra = {}) {
     dir.write("script.vhs", script);
-    std::vector<std::string> argv{built_program("app/voxelhammer").string(),
-                                  "--headless",
-                                  "--script",
-                                  (dir / "script.vhs").string(),
-                                  "--data-dir",
-                                  (dir / "data").string(),
-                                  "--dump-store",
-                                  "--seed",
-                                  "3"};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    return run_process(argv);
+    extra.insert(extra.begin(), {"--dump-store", "--seed", "3"});
+    return testing_support::run_game_script(dir / "script.vhs", dir / "data", extra);
 }
 
 nlohmann::json store_of(const testing_support::ProcessResult& r) {

@@ -54,6 +54,19 @@ ProcessResult run_process(const std::vector<std::string>& argv) {
     return r;
 }
 
+ProcessResult run_game_script(const std::filesystem::path& script,
+                              const std::filesystem::path& data_dir,
+                              const std::vector<std::string>& extra) {
+    std::vector<std::string> argv{built_program("app/voxelhammer").string(),
+                                  "--headless",
+                                  "--script",
+                                  script.string(),
+                                  "--data-dir",
+                                  data_dir.string()};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return run_process(argv);
+}
+
 std::filesystem::path built_program(const std::string& relative) {
     const char* dir = std::getenv("VH_BUILD_DIR");
     return std::filesystem::path(dir ? dir : ".") / relative;

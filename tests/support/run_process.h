@@ -21,6 +21,11 @@ struct ProcessResult {
 
 ProcessResult run_process(const std::vector<std::string>& argv);
 
+// A headless scripted run of the game: its script file, its data folder, and any further flags.
+ProcessResult run_game_script(const std::filesystem::path& script,
+                              const std::filesystem::path& data_dir,
+                              const std::vector<std::string>& extra = {});
+
 // A program built by this build tree, e.g. "app/voxelhammer" (uses $VH_BUILD_DIR).
 std::filesystem::path built_program(const std::string& relative);
 
