@@ -113,6 +113,21 @@ wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 )lua") + report_lua;
 }
 
+// Gives each wrk thread its own random sequence, the same on every run.
+std::string seeded_threads(int multiplier) {
+    return R"lua(
+local next_seed = 1
+setup = function(thread)
+  thread:set("seed", next_seed)
+  next_seed = next_seed + 1
+end
+init = function(args)
+  math.randomseed(seed * )lua" +
+           std::to_string(multiplier) + R"lua()
+end
+)lua";
+}
+
 // Each request sets the score of a random registered player, with its own player number.
 std::string update_script(int players) {
     return R"lua(
@@ -120,14 +135,8 @@ wrk.method = "POST"
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 local players = )lua" +
            std::to_string(players) + R"lua(
-local next_seed = 1
-setup = function(thread)
-  thread:set("seed", next_seed)
-  next_seed = next_seed + 1
-end
-init = function(args)
-  math.randomseed(seed * 7919)
-end
+)lua" + seeded_threads(7919) +
+           R"lua(
 request = function()
   local i = math.random(1, players)
   local body = string.format("komut=veriguncelle&skorum=%d&isim=oyuncu%06d&kid=%d",
@@ -144,14 +153,8 @@ wrk.method = "POST"
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 local players = )lua" +
            std::to_string(players) + R"lua(
-local next_seed = 1
-setup = function(thread)
-  thread:set("seed", next_seed)
-  next_seed = next_seed + 1
-end
-init = function(args)
-  math.randomseed(seed * 104729)
-end
+)lua" + seeded_threads(104729) +
+           R"lua(
 request = function()
   return wrk.format(nil, nil, nil,
                     string.format("komut=verisor&isim=OYUNCU%06d", math.random(1, players)))
