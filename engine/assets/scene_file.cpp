@@ -16,8 +16,8 @@ namespace {
 const char* const kObjectKeys[] = {"name",  "tag",        "active",   "position", "euler",
                                    "scale", "components", "children", "template"};
 
-void check_keys(const Json& spec, const std::string& where) {
-    for (const auto& [key, value] : spec.items()) {
+void check_keys(const Json& desc, const std::string& where) {
+    for (const auto& [key, value] : desc.items()) {
         bool known = false;
         for (const char* k : kObjectKeys)
             known = known || key == k;
@@ -37,26 +37,26 @@ class Builder {
 public:
     Builder(Scene& scene, TemplateStore& templates) : scene_(scene), templates_(templates) {}
 
-    Object* build(const Json& spec, Transform* parent, const std::string& where) {
-        if (!spec.is_object())
+    Object* build(const Json& desc, Transform* parent, const std::string& where) {
+        if (!desc.is_object())
             throw SceneFileError(where + ": an object must be a JSON object");
-        check_keys(spec, where);
+        check_keys(desc, where);
         Object* o = nullptr;
-        if (auto t = spec.find("template"); t != spec.end()) {
+        if (auto t = desc.find("template"); t != desc.end()) {
             if (!t->is_string())
                 throw SceneFileError(where + ": \"template\" must be a name");
             o = scene_.instantiate(templates_.get(t->get<std::string>()), parent);
         } else {
             o = scene_.create_object("", parent);
         }
-        apply_object_keys(*o, spec, where);
-        if (auto cs = spec.find("components"); cs != spec.end()) {
+        apply_object_keys(*o, desc, where);
+        if (auto cs = desc.find("components"); cs != desc.end()) {
             if (!cs->is_array())
                 throw SceneFileError(where + ": \"components\" must be an array");
             for (size_t i = 0; i < cs->size(); ++i)
                 add_component(*o, (*cs)[i], where + ".components[" + std::to_string(i) + "]");
         }
-        if (auto ch = spec.find("children"); ch != spec.end()) {
+        if (auto ch = desc.find("children"); ch != desc.end()) {
             if (!ch->is_array())
                 throw SceneFileError(where + ": \"children\" must be an array");
             for (size_t i = 0; i < ch->size(); ++i)
@@ -83,34 +83,34 @@ private:
         std::string where;
     };
 
-    void apply_object_keys(Object& o, const Json& spec, const std::string& where) {
+    void apply_object_keys(Object& o, const Json& desc, const std::string& where) {
         try {
-            if (spec.contains("name"))
-                o.name = spec["name"].get<std::string>();
-            if (spec.contains("tag"))
-                o.tag = spec["tag"].get<std::string>();
-            if (spec.contains("active"))
-                o.set_active(spec["active"].get<bool>());
+            if (desc.contains("name"))
+                o.name = desc["name"].get<std::string>();
+            if (desc.contains("tag"))
+                o.tag = desc["tag"].get<std::string>();
+            if (desc.contains("active"))
+                o.set_active(desc["active"].get<bool>());
         } catch (const Json::exception& e) {
             throw SceneFileError(where + ": " + e.what());
         }
         Transform& t = o.transform();
-        if (spec.contains("position"))
-            t.set_local_position(read_vec3(spec["position"], where + ".position"));
-        if (spec.contains("euler"))
-            t.set_local_euler_angles(read_vec3(spec["euler"], where + ".euler"));
-        if (spec.contains("scale"))
-            t.set_local_scale(read_vec3(spec["scale"], where + ".scale"));
+        if (desc.contains("position"))
+            t.set_local_position(read_vec3(desc["position"], where + ".position"));
+        if (desc.contains("euler"))
+            t.set_local_euler_angles(read_vec3(desc["euler"], where + ".euler"));
+        if (desc.contains("scale"))
+            t.set_local_scale(read_vec3(desc["scale"], where + ".scale"));
     }
 
-    void add_component(Object& o, const Json& spec, const std::string& where) {
-        if (!spec.is_object() || !spec.contains("class") || !spec["class"].is_string())
+    void add_component(Object& o, const Json& desc, const std::string& where) {
+        if (!desc.is_object() || !desc.contains("class") || !desc["class"].is_string())
             throw SceneFileError(where + ": a component needs a \"class\" name");
-        std::string cls = spec["class"].get<std::string>();
+        std::string cls = desc["class"].get<std::string>();
         const ClassInfoBase* info = scene_.engine().classes().find(cls);
         if (info == nullptr)
             throw SceneFileError(where + ": unknown component class \"" + cls + "\"");
-        Json fields = spec;
+        Json fields = desc;
         fields.erase("class");
         bool enabled = true;
         if (fields.contains("enabled")) {

@@ -19,16 +19,17 @@ constexpr std::uintmax_t kMaxWavBytes = 32u << 20;
 // Converts SDL's decoded buffer in one pass. SDL_AudioCVT rather than an audio stream: the
 // stream's flush drops the resampler's tail, up to a few hundredths of a second. False with
 // `error` set when SDL cannot convert.
-bool convert(const SDL_AudioSpec& spec, const Uint8* data, Uint32 size, AudioClip& clip,
+bool convert(const SDL_AudioSpec& source_format, const Uint8* data, Uint32 size, AudioClip& clip,
              std::string& error) {
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, int(spec.freq), AUDIO_F32SYS,
-                          kAudioChannels, kAudioRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, source_format.format, source_format.channels,
+                          int(source_format.freq), AUDIO_F32SYS, kAudioChannels, kAudioRate) < 0) {
         error = std::string("cannot convert its format: ") + SDL_GetError();
         return false;
     }
     // Whole input frames only; a stray byte at the end would be read as half a sample.
-    Uint32 frame_bytes = Uint32(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    Uint32 frame_bytes =
+        Uint32(SDL_AUDIO_BITSIZE(source_format.format) / 8) * source_format.channels;
     if (frame_bytes == 0) {
         error = "it has no channels";
         return false;
@@ -61,15 +62,15 @@ std::shared_ptr<AudioClip> decode_wav(const void* data, size_t size, std::string
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_AudioSpec spec;
+    SDL_AudioSpec source_format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length) == nullptr) {
+    if (SDL_LoadWAV_RW(rw, 1, &source_format, &buffer, &length) == nullptr) {
         error = std::string("not a readable WAV file: ") + SDL_GetError();
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();
-    bool ok = convert(spec, buffer, length, *clip, error);
+    bool ok = convert(source_format, buffer, length, *clip, error);
     SDL_FreeWAV(buffer);
     if (!ok)
         return nullptr;

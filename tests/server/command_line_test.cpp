@@ -22,9 +22,9 @@ TEST(CommandLine, DefaultsServeLoopbackOnAFreePort) {
 
 TEST(CommandLine, ReadsEveryOption) {
     const auto cl = server::parse_command_line(
-        Args{"--listen", "0.0.0.0", "--port", "8443", "--db", "/var/lib/vh/s.db", "--board", "25",
+        Args{"--listen", "127.0.0.2", "--port", "8443", "--db", "/var/lib/vh/s.db", "--board", "25",
              "--tls-cert", "c.pem", "--tls-key", "k.pem", "--threads", "128"});
-    EXPECT_EQ(cl.options.listen_address, "0.0.0.0");
+    EXPECT_EQ(cl.options.listen_address, "127.0.0.2");
     EXPECT_EQ(cl.options.port, 8443);
     EXPECT_EQ(cl.options.db_path, "/var/lib/vh/s.db");
     EXPECT_EQ(cl.options.board_size, 25);

@@ -1,4 +1,4 @@
-// What a scripted run's "print" shows of each UI element.
+// What a scripted run's "print" shows of each UI element, as JSON.
 #include <nlohmann/json.hpp>
 
 #include "engine/core/fields.h"
