@@ -1,3 +1,4 @@
+// The game engine as both ways of running build it: settings, game classes, the score endpoint.
 #include "app/game_session.h"
 
 #include <iostream>

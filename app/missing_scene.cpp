@@ -1,3 +1,4 @@
+// The notice shown in the window for a build index that has no scene.
 #include "app/missing_scene.h"
 
 #include "engine/core/engine.h"

@@ -1,3 +1,4 @@
+// Resolving the names scripts use for objects, and describing an object as JSON.
 #include "app/object_query.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Offscreen drawing for headless screenshots, made at the first one.
 #include "app/render_offscreen.h"
 
 #include "engine/core/engine.h"

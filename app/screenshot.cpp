@@ -1,3 +1,4 @@
+// The script runner's screenshot: draw offscreen, then write a PNG.
 #include "app/screenshot.h"
 
 #include "app/render_offscreen.h"

@@ -1,3 +1,4 @@
+// Every subsystem's classes, registered with the engine in one call.
 #include "game/game_classes.h"
 
 namespace game {

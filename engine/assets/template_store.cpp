@@ -1,3 +1,4 @@
+// Loading templates by name, once each, refusing names that would leave the folder.
 #include "engine/assets/template_store.h"
 
 #include "engine/assets/scene_file.h"

@@ -1,3 +1,4 @@
+// Registers the physics component classes under the names scene files use.
 #pragma once
 
 namespace engine {

@@ -1,3 +1,4 @@
+// UI element classes, registered by name.
 #include "engine/ui/ui_classes.h"
 
 #include "engine/ui/button.h"

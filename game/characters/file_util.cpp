@@ -1,3 +1,4 @@
+// Whole-file reads and writes; every failure becomes a result, never an exception.
 #include "game/characters/file_util.h"
 
 #include <filesystem>

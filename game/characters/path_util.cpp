@@ -1,3 +1,4 @@
+// Path and URL helpers on std::filesystem, with the separators the game writes.
 #include "game/characters/path_util.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// Child lookup and creation by name or path, and clearing children at once.
 #include "game/characters/transform_util.h"
 
 #include <stdexcept>

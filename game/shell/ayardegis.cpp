@@ -1,3 +1,4 @@
+// The settings screen's three buttons.
 #include "game/shell/ayardegis.h"
 
 #include "engine/core/engine.h"

@@ -1,3 +1,4 @@
+// The chest room: chests counted down, the door moved on the last, the door loading level 1.
 #include "game/shell/bolum.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// A level exit that loads its scene when the player's body touches it.
 #include "game/shell/bolum_gec.h"
 
 #include "engine/core/engine.h"

@@ -1,3 +1,4 @@
+// Level select painted once from the stored current level.
 #include "game/shell/bolumac.h"
 
 #include "engine/core/engine.h"

@@ -1,3 +1,4 @@
+// Level icon pictures and buttons from the current level.
 #include "game/shell/level_icons.h"
 
 #include "engine/ui/button.h"
