@@ -1,0 +1,452 @@
+// What the physics world keeps per collider, body and controller, and the Bullet callbacks it
+// steps and queries with. Internal to the world: only physics_world.cpp includes it.
+#pragma once
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/closest_point.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/contact_events.h"
+#include "engine/physics/contact_tracker.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine::physics_detail {
+
+// A manifold point this close (or closer) begins a touch; the touch lasts while Bullet keeps the
+// manifold's points (up to its contact breaking threshold), so resting contacts do not flicker.
+constexpr float kTouchDistance = 0.005f;
+// The sensor capsule of a character controller is this many skin widths larger than the capsule,
+// so that what the capsule rests against (a skin away) registers as touching.
+constexpr float kSensorSkins = 2.0f;
+// Bullet's user index on a controller's blocking capsule; its sensor and every other object use 0.
+// (User index 2 is 1 on objects that take part in the next step's narrow phase.)
+constexpr int kSolidRole = 1;
+// A sleeping body's transform and fields are looked at every this many steps (awake bodies, static
+// and kinematic ones every step): a resting pile costs little, and a sleeping body that the game
+// moves is caught within this many steps (at once if Bullet wakes it first).
+constexpr uint32_t kSleeperPollSteps = 4;
+
+inline btVector3 to_bt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 to_vec(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion to_bt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quat to_quat(const btQuaternion& q) {
+    return quat_xyzw(q.x(), q.y(), q.z(), q.w());
+}
+inline btTransform to_bt(const Vec3& p, const Quat& q) {
+    return btTransform(to_bt(q), to_bt(p));
+}
+
+enum class ShapeKind : uint8_t { Box, Sphere, Capsule };
+enum class Kind : uint8_t { Static, AttachedTrigger, Body, Controller };
+
+struct Pose {
+    Vec3 position{0.0f};
+    Quat rotation = quat_identity();
+    bool operator==(const Pose&) const = default;
+};
+
+inline Pose pose_of(const Object& o) {
+    return Pose{o.transform().position(), o.transform().rotation()};
+}
+
+// What a collider's Bullet shape was built from; a change means a rebuild.
+struct ShapeKey {
+    ShapeKind kind = ShapeKind::Box;
+    bool active = false;
+    bool trigger = false;
+    Vec3 dims{0.0f};   // box: full size; sphere: x = radius; capsule: x = radius, y = height
+    Vec3 offset{0.0f}; // the collider's centre in its object's axes, scaled
+    Pose relative;     // the collider's object relative to its body's object
+    bool operator==(const ShapeKey&) const = default;
+};
+
+inline ShapeKind kind_of(const Collider& c) {
+    if (dynamic_cast<const SphereCollider*>(&c) != nullptr)
+        return ShapeKind::Sphere;
+    if (dynamic_cast<const CapsuleCollider*>(&c) != nullptr)
+        return ShapeKind::Capsule;
+    return ShapeKind::Box;
+}
+
+inline float largest(const Vec3& v) {
+    return std::max(v.x, std::max(v.y, v.z));
+}
+
+// The fields a lone collider on a root object was built from: comparing them each step is
+// cheaper than working out its key.
+struct RawKey {
+    Vec3 size{0.0f};
+    Vec3 center{0.0f};
+    Vec3 scale{1.0f};
+    bool trigger = false;
+    bool enabled = false;
+    bool operator==(const RawKey&) const = default;
+};
+
+inline RawKey raw_key(const Collider& c, ShapeKind kind) {
+    RawKey k;
+    switch (kind) {
+    case ShapeKind::Box:
+        k.size = static_cast<const BoxCollider&>(c).size;
+        break;
+    case ShapeKind::Sphere:
+        k.size.x = static_cast<const SphereCollider&>(c).radius;
+        break;
+    case ShapeKind::Capsule:
+        k.size.x = static_cast<const CapsuleCollider&>(c).radius;
+        k.size.y = static_cast<const CapsuleCollider&>(c).height;
+        break;
+    }
+    k.center = c.center;
+    k.scale = c.object().transform().local_scale();
+    k.trigger = c.is_trigger;
+    k.enabled = c.enabled;
+    return k;
+}
+
+struct Entry;
+
+// One collider's share in a record.
+struct Part {
+    Collider* collider = nullptr;
+    ShapeKind kind = ShapeKind::Box;
+    uint64_t seq = 0;
+    Entry* owner = nullptr;
+    ShapeKey key;
+    bool pending = false; // waiting in the list of parts to (re)assign
+    size_t index = 0;     // in Impl::parts
+};
+
+struct BodyParams {
+    float mass = 1.0f;
+    bool kinematic = false;
+    bool gravity = true;
+    float drag = 0.0f;
+    float angular_drag = 0.0f;
+    bool freeze_rotation = false;
+    bool operator==(const BodyParams&) const = default;
+};
+
+inline BodyParams params_of(const Rigidbody& b) {
+    return BodyParams{b.mass, b.is_kinematic, b.use_gravity,
+                      b.drag, b.angular_drag, b.freeze_rotation};
+}
+
+// A kinematic body's target pose: Bullet reads it each step and derives the body's velocity.
+class KinematicTarget : public btMotionState {
+public:
+    BT_DECLARE_ALIGNED_ALLOCATOR();
+    btTransform target;
+    explicit KinematicTarget(const btTransform& t) : target(t) {}
+    void getWorldTransform(btTransform& out) const override { out = target; }
+    void setWorldTransform(const btTransform&) override {}
+};
+
+// One Bullet object (two for a character controller) and what it stands for. The fields each
+// step reads come first, so that a resting body costs few cache lines.
+struct Entry {
+    Kind kind = Kind::Static;
+    bool in_world = false;
+    bool trigger = false;
+    bool compound = false;
+    bool queued = false;      // waiting in the build queue
+    Object* object = nullptr; // whose transform places it
+    Rigidbody* body = nullptr;
+    Part* single = nullptr; // the only part, when it sits on this root object
+    std::unique_ptr<btCollisionObject> bt_object;
+    BodyParams params;
+    Pose pose;  // the transform pose last taken in or written back
+    RawKey raw; // what the single part was built from
+    Vec3 velocity_before{0.0f};
+    Vec3 com{0.0f}; // a body's centre of mass in its object's axes
+
+    uint64_t seq = 0;
+    size_t index = 0; // in Impl::records
+    CharacterController* controller = nullptr;
+    Entry* attached_to = nullptr;   // an attached trigger's body record
+    std::vector<Part*> parts;       // a body's solid colliders; otherwise the one collider
+    std::vector<Part*> shape_parts; // the parts in the shape, in compound child order
+    Vec3 capsule{0.0f};             // a controller's radius, cylinder and skin when built
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::unique_ptr<btCompoundShape> compound_shape;
+    std::unique_ptr<btCollisionShape> solid_shape;
+    std::unique_ptr<KinematicTarget> motion_state;
+    std::unique_ptr<btCollisionObject> solid; // a controller's blocking capsule
+
+    btRigidBody* rigid() const { return static_cast<btRigidBody*>(bt_object.get()); }
+    bool dynamic() const { return kind == Kind::Body && !params.kinematic; }
+    // How it moves, for deciding which pairs matter.
+    Kind pairing_kind() const { return attached_to != nullptr ? attached_to->kind : kind; }
+    bool pairing_kinematic() const {
+        const Entry* b = attached_to != nullptr ? attached_to : this;
+        return b->kind == Kind::Body && b->params.kinematic;
+    }
+};
+
+inline Entry* record_of(const btCollisionObject* o) {
+    return o == nullptr ? nullptr : static_cast<Entry*>(o->getUserPointer());
+}
+
+inline bool is_solid(const btCollisionObject* o) {
+    return o->getUserIndex() == kSolidRole;
+}
+
+inline ContactTracker::PairKey pair_key(const Entry& a, const Entry& b) {
+    return a.seq < b.seq ? ContactTracker::PairKey{a.seq, b.seq}
+                         : ContactTracker::PairKey{b.seq, a.seq};
+}
+
+inline bool fixed(const Entry& r) {
+    return r.pairing_kind() == Kind::Static;
+}
+
+// Which broadphase pairs are worth a narrow phase: pairs that can collide or report an event.
+inline bool should_pair(const Entry& a, bool a_solid, const Entry& b, bool b_solid) {
+    if (&a == &b || a.attached_to == &b || b.attached_to == &a)
+        return false;
+    if (a_solid || b_solid) // a controller's blocking capsule only stops loose bodies
+        return !(a_solid && b_solid) && (a_solid ? b : a).dynamic();
+    if (a.attached_to != nullptr && a.attached_to == b.attached_to)
+        return false;
+    if (fixed(a) && fixed(b))
+        return false;
+    if (!a.trigger && !b.trigger) {
+        bool a_still = fixed(a) || a.pairing_kinematic();
+        bool b_still = fixed(b) || b.pairing_kinematic();
+        if ((a.pairing_kinematic() && b_still) || (b.pairing_kinematic() && a_still))
+            return false;
+    }
+    return true;
+}
+
+class PairFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        Entry* r0 = record_of(o0);
+        Entry* r1 = record_of(o1);
+        if (r0 == nullptr || r1 == nullptr)
+            return true;
+        return should_pair(*r0, is_solid(o0), *r1, is_solid(o1));
+    }
+};
+
+// The dispatcher, telling the tracker of every manifold it adds and removes.
+class TrackingDispatcher : public btCollisionDispatcher {
+public:
+    TrackingDispatcher(btCollisionConfiguration* config, ContactTracker& tracker,
+                       const bool& in_step)
+        : btCollisionDispatcher(config), tracker_(tracker), in_step_(in_step) {}
+
+    btPersistentManifold* getNewManifold(const btCollisionObject* b0,
+                                         const btCollisionObject* b1) override {
+        btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
+        tracker_.manifold_added();
+        return m;
+    }
+    void releaseManifold(btPersistentManifold* m) override {
+        Entry* r0 = record_of(m->getBody0());
+        Entry* r1 = record_of(m->getBody1());
+        ContactTracker::PairKey key{0, 0};
+        if (r0 != nullptr && r1 != nullptr)
+            key = pair_key(*r0, *r1);
+        tracker_.manifold_removed(size_t(m->m_index1a), key, in_step_);
+        btCollisionDispatcher::releaseManifold(m);
+    }
+
+private:
+    ContactTracker& tracker_;
+    const bool& in_step_;
+};
+
+// What queries look at: never a controller's sensor; triggers when asked; not one record.
+struct QueryFilter {
+    const Entry* exclude = nullptr;
+    bool triggers = false;
+    bool blocking_only = false; // depenetration: static solids, kinematic bodies, other capsules
+
+    bool accepts(const btCollisionObject* o) const {
+        const Entry* r = record_of(o);
+        if (r == nullptr || r == exclude)
+            return false;
+        if (r->kind == Kind::Controller && !is_solid(o))
+            return false;
+        if (r->trigger && !triggers)
+            return false;
+        if (blocking_only)
+            return r->kind == Kind::Static || r->kind == Kind::Controller ||
+                   (r->kind == Kind::Body && r->params.kinematic);
+        return true;
+    }
+};
+
+inline int child_of(const btCollisionWorld::LocalShapeInfo* info) {
+    return info == nullptr ? -1 : info->m_triangleIndex;
+}
+
+struct RawHit {
+    const btCollisionObject* object = nullptr;
+    int child = -1;
+    float fraction = 0.0f;
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};
+};
+
+// Every hit of a sweep: the closest fraction is left at 1 so that farther hits are reported too.
+class AllHitsSweep : public btCollisionWorld::ConvexResultCallback {
+public:
+    AllHitsSweep(QueryFilter filter, std::vector<RawHit>& hits) : filter_(filter), hits_(hits) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return filter_.accepts(static_cast<btCollisionObject*>(p->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        hits_.push_back(RawHit{r.m_hitCollisionObject, child_of(r.m_localShapeInfo),
+                               float(r.m_hitFraction), to_vec(r.m_hitPointLocal),
+                               to_vec(r.m_hitNormalLocal)});
+        return m_closestHitFraction;
+    }
+
+private:
+    QueryFilter filter_;
+    std::vector<RawHit>& hits_;
+};
+
+// The closest blocking hit of a controller's capsule. A loose body the capsule already overlaps
+// at the start does not block it (the controller is not pushed by dynamic bodies).
+class ControllerSweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
+public:
+    ControllerSweepCallback(const Entry& self, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to) {
+        filter_.exclude = &self;
+    }
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return filter_.accepts(static_cast<btCollisionObject*>(p->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool world) override {
+        const Entry* rec = record_of(r.m_hitCollisionObject);
+        if (rec->dynamic() && r.m_hitFraction <= 0)
+            return m_closestHitFraction;
+        child = child_of(r.m_localShapeInfo);
+        return ClosestConvexResultCallback::addSingleResult(r, world);
+    }
+    int child = -1;
+
+private:
+    QueryFilter filter_;
+};
+
+class ClosestRay : public btCollisionWorld::ClosestRayResultCallback {
+public:
+    ClosestRay(QueryFilter filter, const btVector3& from, const btVector3& to)
+        : ClosestRayResultCallback(from, to), filter_(filter) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        return filter_.accepts(static_cast<btCollisionObject*>(p->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world) override {
+        child = child_of(r.m_localShapeInfo);
+        return ClosestRayResultCallback::addSingleResult(r, world);
+    }
+    int child = -1;
+
+private:
+    QueryFilter filter_;
+};
+
+struct RawContact {
+    const btCollisionObject* object = nullptr;
+    int child = -1;
+    float distance = 0.0f;
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f}; // toward the probe
+};
+
+// The contacts of a probe object (not in the world) with the world's objects.
+class ContactCollector : public btCollisionWorld::ContactResultCallback {
+public:
+    ContactCollector(const btCollisionObject& probe, QueryFilter filter,
+                     std::vector<RawContact>& out)
+        : probe_(probe), filter_(filter), out_(out) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        return o != &probe_ && filter_.accepts(o);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
+                             int index0, const btCollisionObjectWrapper* w1, int,
+                             int index1) override {
+        bool probe_first = w0->getCollisionObject() == &probe_;
+        RawContact c;
+        c.object = probe_first ? w1->getCollisionObject() : w0->getCollisionObject();
+        c.child = probe_first ? index1 : index0;
+        c.distance = float(cp.getDistance());
+        c.point = to_vec(probe_first ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
+        c.normal = to_vec(cp.m_normalWorldOnB) * (probe_first ? 1.0f : -1.0f);
+        out_.push_back(c);
+        return 0;
+    }
+
+private:
+    const btCollisionObject& probe_;
+    QueryFilter filter_;
+    std::vector<RawContact>& out_;
+};
+
+// Bullet keeps the margin inside the box, rounding its edges by it; a thin box needs a thinner one.
+inline float box_margin(const Vec3& half) {
+    return std::min(0.04f, 0.2f * std::min(half.x, std::min(half.y, half.z)));
+}
+
+inline std::unique_ptr<btCollisionShape> make_shape(const ShapeKey& k) {
+    switch (k.kind) {
+    case ShapeKind::Sphere:
+        return std::make_unique<btSphereShape>(std::max(k.dims.x, 1e-3f));
+    case ShapeKind::Capsule: {
+        float r = std::max(k.dims.x, 1e-3f);
+        return std::make_unique<btCapsuleShape>(r, std::max(0.0f, k.dims.y - 2.0f * r));
+    }
+    case ShapeKind::Box:
+        break;
+    }
+    Vec3 half = glm::max(glm::abs(k.dims) * 0.5f, Vec3(1e-3f));
+    auto box = std::make_unique<btBoxShape>(to_bt(half));
+    box->setMargin(box_margin(half));
+    return box;
+}
+
+inline float volume_of(const ShapeKey& k) {
+    constexpr float kPi = 3.14159265f;
+    switch (k.kind) {
+    case ShapeKind::Sphere:
+        return 4.0f / 3.0f * kPi * k.dims.x * k.dims.x * k.dims.x;
+    case ShapeKind::Capsule: {
+        float r = k.dims.x;
+        return kPi * r * r * std::max(0.0f, k.dims.y - 2.0f * r) + 4.0f / 3.0f * kPi * r * r * r;
+    }
+    case ShapeKind::Box:
+        break;
+    }
+    return std::abs(k.dims.x * k.dims.y * k.dims.z);
+}
+
+// Bullet damps by (1 - d)^dt; a drag coefficient D damps by about exp(-D dt).
+inline float damping_of(float drag) {
+    return drag <= 0.0f ? 0.0f : 1.0f - std::exp(-drag);
+}
+
+} // namespace engine::physics_detail
