@@ -17,6 +17,8 @@ engine::Object* find_named_object(engine::Engine& engine, const std::string& nam
         if (const engine::ClassInfoBase* info = engine.classes().find(cls)) {
             engine::Component* c = scene.find_component(cls);
             const engine::FieldEntry* f = info->find_field(field);
+            if (f == nullptr)
+                f = info->find_state_ref(field);
             if (c == nullptr || f == nullptr || !f->target)
                 return nullptr;
             return f->target(c);

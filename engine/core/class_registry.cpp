@@ -12,6 +12,13 @@ const FieldEntry* ClassInfoBase::find_field(const std::string& name) const {
     return nullptr;
 }
 
+const FieldEntry* ClassInfoBase::find_state_ref(const std::string& name) const {
+    for (const FieldEntry& f : state_refs_)
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
 const Operation* ClassInfoBase::find_op(const std::string& name) const {
     for (const Operation& o : ops_)
         if (o.name == name)

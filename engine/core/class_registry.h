@@ -29,6 +29,9 @@ public:
     virtual std::unique_ptr<Component> create() const = 0;
     const std::vector<FieldEntry>& fields() const { return fields_; }
     const FieldEntry* find_field(const std::string& name) const;
+    // References the component sets itself (not scene values): scripts may follow them, scene
+    // files and copies never see them.
+    const FieldEntry* find_state_ref(const std::string& name) const;
     const Operation* find_op(const std::string& name) const;
     const std::vector<Operation>& ops() const { return ops_; }
     // False when the class keeps the base's empty start() / update(): the frame skips it.
@@ -39,6 +42,7 @@ protected:
     std::string name_;
     const std::type_info* type_ = nullptr;
     std::vector<FieldEntry> fields_;
+    std::vector<FieldEntry> state_refs_;
     std::vector<Operation> ops_;
     bool has_start_ = true;
     bool has_update_ = true;
@@ -76,6 +80,17 @@ public:
         FieldList<T> list;
         list.field(name, static_cast<F T::*>(member));
         fields_.push_back(list.entries().front());
+        return *this;
+    }
+    // A reference the component sets itself; only its target is kept.
+    template <typename F, typename C>
+    requires std::is_base_of_v<C, T> ClassInfo& state_ref(const std::string& name, F C::*member) {
+        FieldList<T> list;
+        list.field(name, static_cast<F T::*>(member));
+        FieldEntry e;
+        e.name = name;
+        e.target = list.entries().front().target;
+        state_refs_.push_back(std::move(e));
         return *this;
     }
     // Operations exposed by name: for delayed calls, UI bindings and scripted runs.
