@@ -1,4 +1,5 @@
 // Component classes of this subsystem, registered by name.
+#include "game/characters/camera_behaviour.h"
 #include "game/characters/character_behaviour.h"
 #include "game/characters/character_pose.h"
 #include "game/characters/demo_stage.h"
@@ -19,6 +20,7 @@ void register_character_classes(engine::ClassRegistry& registry) {
     registry.add<Item>("Item");
     registry.add<Weapon>("Weapon");
     registry.add<DemoStage>("DemoStage");
+    registry.add<CameraBehaviour>("CameraBehaviour");
 }
 
 } // namespace game

@@ -92,8 +92,31 @@ protected:
         c->behaviourSetting = setting;
         c->itemHolder.HandLHolder = hl;
         c->itemHolder.HandRHolder = hr;
+        if constexpr (std::is_base_of_v<EnemyBehaviour, C>)
+            give_remains(*c);
         scene().end_batch();
         return c;
+    }
+
+    // Blood cube and ragdoll templates for an enemy: small weightless boxes far off, so that
+    // what a hit throws about touches nothing of the test.
+    void give_remains(EnemyBehaviour& enemy) {
+        if (!blood_template_) {
+            blood_template_ = remains_template("BloodTemplate", Vec3(0.2f));
+            red_template_ = remains_template("RedBloodTemplate", Vec3(0.2f));
+            ragdoll_template_ = remains_template("RagDollTemplate", Vec3(1.0f, 2.0f, 0.5f));
+        }
+        enemy.BloodCube = blood_template_.get();
+        enemy.RedBloodCube = red_template_.get();
+        enemy.RagDoll = ragdoll_template_.get();
+    }
+
+    Object* remains_template(const std::string& name, const Vec3& size) {
+        Object* o = scene().create_object(name);
+        o->transform().set_position(Vec3(1000.0f));
+        o->add_component<BoxCollider>()->size = size;
+        o->add_component<Rigidbody>()->use_gravity = false;
+        return o;
     }
 
     Object& hand_l(const CharacterBehaviour& c) { return *c.itemHolder.HandLHolder; }
@@ -152,6 +175,7 @@ protected:
     }
 
     Engine e;
+    Ref<Object> blood_template_, red_template_, ragdoll_template_;
 };
 
 } // namespace characters_testing

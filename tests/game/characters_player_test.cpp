@@ -286,6 +286,8 @@ TEST_F(PlayerTest, HoldingAttack2AttacksEveryFrameHoldingAttack1Once) {
         PlayerBehaviour* p = player(fast);
         auto* target = character<EnemyBehaviour>(hero_setting(), Vec3(0, 0, -1.2f));
         target->HP = 1000.0f;
+        // A target that stays put: it neither wanders nor leaves for want of a match.
+        target->enabled = false;
         frames(2);
         keys({held});
         frames(5);
