@@ -44,7 +44,7 @@ protected:
     }
 
     // `enemies` templates of enemies, three players; the stage wakes last, with every field set.
-    DemoStage* build_stage(int enemies = 3, int32_t dead_end = 100) {
+    template <typename S = DemoStage> S* build_stage(int enemies = 3, int32_t dead_end = 100) {
         Object* g = ground(40.0f);
         g->transform().set_local_scale(Vec3(40.0f, 1.0f, 40.0f));
         g->get_component<BoxCollider>()->size = Vec3(1.0f);
@@ -77,7 +77,8 @@ protected:
         message = widget<Label>("Message", &panel->transform());
         message->text = "Press Return";
         Object* so = scene().create_object("Stage");
-        stage = so->add_component<DemoStage>();
+        S* made = so->add_component<S>();
+        stage = made;
         stage->MainLight = light;
         stage->MainGround = g;
         stage->KillNum = kills;
@@ -92,7 +93,7 @@ protected:
         stage->Enemys = enemy_templates;
         stage->Players = players;
         scene().end_batch();
-        return stage;
+        return made;
     }
 
     void press(Key key) {
