@@ -51,19 +51,17 @@ protected:
         Object* light_object = scene().create_object("Light");
         light = light_object->add_component<Light>();
         light->color = Color(1.0f, 0.9f, 0.8f, 1.0f);
-        std::vector<Ref<Object>> players{player_template("Swordsman"),
-                                         player_template("Axeman"),
+        std::vector<Ref<Object>> players{player_template("Swordsman"), player_template("Axeman"),
                                          player_template("Hammerman")};
         std::vector<Ref<Object>> enemy_templates;
         for (int i = 0; i < enemies; ++i)
             enemy_templates.push_back(enemy_template("Enemy" + std::to_string(i)));
         rig = scene().create_object("Rig");
-        rig->add_component<CameraBehaviour>();
         shaker = scene().create_object("Shaker", &rig->transform());
         camera = main_camera(Vec3(0, 20, -20), Vec3(45, 0, 0));
         camera->transform().set_parent(&shaker->transform());
         cam = camera->get_component<Camera>();
-        cam->orthographic_size = 8.0f;
+        rig->add_component<CameraBehaviour>();
 
         scene().begin_batch();
         kills = widget<Label>("KillNum");

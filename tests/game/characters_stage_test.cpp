@@ -76,7 +76,8 @@ TEST_F(StageTest, TheFirstSpawnReadsOneEnemyAndTheGapShrinksByTheCount) {
     press(Key::Return);
     // The first frame of the match already spawns: the last spawn was long ago.
     EXPECT_EQ(DemoStage::CurrentEnemyNum, 1);
-    EXPECT_EQ(bar_text->text, "01/100  Enemy Here  <color=#ddddddff><size=16>1.98 sec/enemy</size></color>");
+    EXPECT_EQ(bar_text->text,
+              "01/100  Enemy Here  <color=#ddddddff><size=16>1.98 sec/enemy</size></color>");
     EXPECT_NEAR(fill->transform().local_scale().x, 0.01f, 1e-6f);
     EXPECT_EQ(combo->anchor, Vec2(0.01f, 0.5f));
     EXPECT_EQ(combo->offset, Vec2(0.0f, -20.0f));
