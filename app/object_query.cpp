@@ -36,6 +36,20 @@ engine::Object* find_named_object(engine::Engine& engine, const std::string& nam
     return nullptr;
 }
 
+size_t count_with_class(const engine::Scene& scene, const std::string& class_name) {
+    size_t n = 0;
+    for (const auto& o : scene.objects()) {
+        if (!o || o->destroying() || !o->active_in_hierarchy())
+            continue;
+        for (const auto& c : o->components())
+            if (!c->destroying() && c->class_name() == class_name) {
+                ++n; // an object with two such components counts once
+                break;
+            }
+    }
+    return n;
+}
+
 nlohmann::json describe_object(engine::Object& o, const std::string& asked_as) {
     nlohmann::json j;
     j["path"] = asked_as;

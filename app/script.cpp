@@ -100,7 +100,9 @@ void check(const ScriptCommand& c) {
     } else if (v == "print") {
         need(1, "print PATH|scene");
     } else if (v == "count") {
-        need(1, "count TAG");
+        bool says_which = c.args.size() == 2 && (c.args[0] == "tag" || c.args[0] == "class");
+        if (c.args.size() != 1 && !says_which)
+            throw ScriptError(c.line, "expected: count NAME | count tag TAG | count class CLASS");
     } else if (v == "screenshot") {
         need(1, "screenshot FILE");
     } else if (v == "store") {

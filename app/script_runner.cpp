@@ -57,6 +57,22 @@ void ScriptRunner::settle(const ScriptCommand& c, double limit_seconds) {
     engine_.frame();
 }
 
+void ScriptRunner::count(const ScriptCommand& c) {
+    // `count NAME` counts a class when NAME is a registered class, else a tag; `count tag NAME`
+    // and `count class NAME` say which, for a tag that has a class's name.
+    const std::string& name = c.args.back();
+    bool is_class = engine_.classes().find(name) != nullptr;
+    bool as_class = c.args.size() == 2 ? c.args[0] == "class" : is_class;
+    if (as_class && !is_class)
+        return fail(c, "no class named \"" + name + "\"");
+    nlohmann::json j;
+    if (as_class)
+        j = {{"class", name}, {"count", count_with_class(engine_.scene(), name)}};
+    else
+        j = {{"tag", name}, {"count", engine_.scene().find_with_tag(name).size()}};
+    out_ << j.dump() << std::endl;
+}
+
 void ScriptRunner::execute(const ScriptCommand& c) {
     const auto& a = c.args;
     const std::string& v = c.verb;
@@ -131,8 +147,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         if (o != nullptr)
             out_ << describe_object(*o, a[0]).dump() << std::endl;
     } else if (v == "count") {
-        nlohmann::json j{{"tag", a[0]}, {"count", engine_.scene().find_with_tag(a[0]).size()}};
-        out_ << j.dump() << std::endl;
+        count(c);
     } else if (v == "screenshot") {
         std::string message;
         bool drawn = renderer_ != nullptr && take_screenshot(*renderer_, engine_, a[0], message);

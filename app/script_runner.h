@@ -26,6 +26,7 @@ private:
     void execute(const ScriptCommand& c);
     void run_frames(long count);
     void settle(const ScriptCommand& c, double limit_seconds);
+    void count(const ScriptCommand& c);
     void fail(const ScriptCommand& c, const std::string& message);
     engine::Object* object_for(const ScriptCommand& c, const std::string& name);
 

@@ -3,6 +3,7 @@
 
 #include "engine/assets/scene_file.h"
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 
@@ -24,6 +25,12 @@ Object& TemplateStore::get(const std::string& name) {
         loading_.erase(name);
         throw SceneFileError("template " + file.string() + ": " + e.what());
     }
+}
+
+Object& TemplateStore::create(const std::string& name) {
+    Object* root = scene_->create_object(name);
+    loaded_[name] = Ref<Object>(root);
+    return *root;
 }
 
 } // namespace engine

@@ -20,6 +20,10 @@ public:
         : scene_(&store_scene), folder_(std::move(folder)) {}
     // Throws SceneFileError for a missing or broken template file.
     Object& get(const std::string& name);
+    // A template built in code (tests, tools): an empty root that get() then finds by that name.
+    Object& create(const std::string& name);
+    // Where templates live: a scene that never runs, so nothing in it wakes or moves.
+    Scene& scene() { return *scene_; }
 
 private:
     Scene* scene_;

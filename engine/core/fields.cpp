@@ -1,11 +1,26 @@
 // Field lists applied to a whole owner, and references written as paths.
 #include "engine/core/fields.h"
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include "engine/core/object.h"
 
 namespace engine {
+
+void* CopyMap::find(const void* original) const {
+    std::less<const void*> before;
+    if (!sorted_) {
+        std::sort(pairs_.begin(), pairs_.end(),
+                  [&](const auto& a, const auto& b) { return before(a.first, b.first); });
+        sorted_ = true;
+    }
+    auto it =
+        std::lower_bound(pairs_.begin(), pairs_.end(), original,
+                         [&](const auto& p, const void* key) { return before(p.first, key); });
+    return it != pairs_.end() && it->first == original ? it->second : nullptr;
+}
 
 void load_fields(const std::vector<FieldEntry>& fields, void* owner, const Json& j,
                  RefResolver& resolver) {

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -32,17 +32,25 @@ public:
 };
 
 // Maps objects and components of a copied tree to their copies; anything outside the tree maps
-// to itself.
+// to itself. A flat list, sorted at the first lookup: a copy is a handful of entries, made in
+// bursts, and a hash map's allocations would cost more than the lookups.
 class CopyMap {
 public:
-    void add(const void* original, void* copy) { map_[original] = copy; }
-    template <typename T> T* remap(T* original) const {
-        auto it = map_.find(static_cast<const void*>(original));
-        return it == map_.end() ? original : static_cast<T*>(it->second);
+    void add(const void* original, void* copy) {
+        pairs_.emplace_back(original, copy);
+        sorted_ = false;
     }
+    template <typename T> T* remap(T* original) const {
+        void* copy = find(static_cast<const void*>(original));
+        return copy == nullptr ? original : static_cast<T*>(copy);
+    }
+    void clear() { pairs_.clear(); }
 
 private:
-    std::unordered_map<const void*, void*> map_;
+    void* find(const void* original) const;
+    // Sorting is bookkeeping of the lookup, not a change of the map.
+    mutable std::vector<std::pair<const void*, void*>> pairs_;
+    mutable bool sorted_ = true;
 };
 
 // The first component on an object that `matches`; defined with the object.

@@ -77,6 +77,7 @@ private:
     Transform transform_;
     bool active_ = true;
     bool destroying_ = false;
+    size_t slot_ = 0; // index in the scene's object list, renumbered at each flush
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -36,6 +36,7 @@ Object* Scene::create_object(std::string name, Transform* parent) {
     Object* raw = object.get();
     raw->pool_ = &engine_->handles();
     raw->handle_ = raw->pool_->add(raw);
+    raw->slot_ = objects_.size();
     objects_.push_back(std::move(object));
     if (parent != nullptr)
         raw->transform().set_parent(parent, false);
@@ -53,12 +54,6 @@ void Scene::register_component(Component& c) {
         pending_awake_.push_back(&c);
     else
         awake_if_ready(c);
-}
-
-void Scene::forget(Component* c) {
-    std::replace(order_.begin(), order_.end(), c, static_cast<Component*>(nullptr));
-    if (c->info_->has_start() || c->info_->has_update())
-        std::replace(ticking_.begin(), ticking_.end(), c, static_cast<Component*>(nullptr));
 }
 
 void Scene::awake_if_ready(Component& c) {
@@ -156,6 +151,14 @@ void Scene::destroy(Component& component) {
         component_destroy_queue_.emplace_back(&component);
 }
 
+void Scene::destroy(Component& component, float delay) {
+    if (delay <= 0.0f) {
+        destroy(component);
+        return;
+    }
+    scheduler_.destroy_later(component, engine_->time() + double(delay));
+}
+
 void Scene::destroy_immediate(Object& object) {
     if (!object.destroying_)
         remove_now(object);
@@ -164,12 +167,12 @@ void Scene::destroy_immediate(Object& object) {
 void Scene::remove_component_now(Component& c) {
     if (c.destroying_)
         return;
+    // The walks' lists keep the pointer until the flush; the flag makes them pass it by.
+    // Its pending calls lapse: their handle is empty from here on.
     c.destroying_ = true;
-    scheduler_.cancel(c);
     if (c.awoken_)
         run_hook(c, "on_destroy", [&] { c.on_destroy(); });
     c.pool_->remove(c.handle_);
-    forget(&c);
     auto& list = c.object().components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
     if (it != list.end()) {
@@ -191,17 +194,13 @@ void Scene::remove_now(Object& o) {
         if (c->destroying_)
             continue;
         c->destroying_ = true;
-        scheduler_.cancel(*c);
         if (c->awoken_)
             run_hook(*c, "on_destroy", [&] { c->on_destroy(); });
         c->pool_->remove(c->handle_);
-        forget(c.get());
     }
     o.pool_->remove(o.handle_);
-    auto it =
-        std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &o; });
-    if (it != objects_.end())
-        graveyard_.push_back(std::move(*it));
+    if (o.slot_ < objects_.size() && objects_[o.slot_].get() == &o)
+        graveyard_.push_back(std::move(objects_[o.slot_]));
 }
 
 void Scene::report_hook_failure(Component& c, const char* hook, const char* what) {
@@ -251,8 +250,7 @@ std::vector<Object*> Scene::roots() const {
 
 Component* Scene::find_component(std::string_view class_name) const {
     for (Component* c : order_)
-        if (c != nullptr && !c->destroying_ && c->class_name() == class_name &&
-            c->object().active_in_hierarchy())
+        if (!c->destroying_ && c->class_name() == class_name && c->object().active_in_hierarchy())
             return c;
     return nullptr;
 }
@@ -260,7 +258,7 @@ Component* Scene::find_component(std::string_view class_name) const {
 std::vector<Component*> Scene::components() const {
     std::vector<Component*> out;
     for (Component* c : order_)
-        if (c != nullptr && !c->destroying_)
+        if (!c->destroying_)
             out.push_back(c);
     return out;
 }
@@ -271,7 +269,7 @@ void Scene::start_pending() {
     // Indexes, not iterators: start() may create components, which start in this same pass.
     for (size_t i = 0; i < ticking_.size(); ++i) {
         Component* c = ticking_[i];
-        if (c == nullptr || c->started_ || !c->awoken_ || !c->is_active())
+        if (c->destroying_ || c->started_ || !c->awoken_ || !c->is_active())
             continue;
         c->started_ = true;
         run_hook(*c, "start", [&] { c->start(); });
@@ -285,10 +283,23 @@ void Scene::update_all() {
     size_t count = ticking_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = ticking_[i];
-        if (c == nullptr || !c->started_ || !c->is_active())
+        if (c->destroying_ || !c->started_ || !c->is_active())
             continue;
         run_hook(*c, "update", [&] { c->update(); });
     }
+}
+
+void Scene::compact() {
+    if (graveyard_.empty() && component_graveyard_.empty())
+        return;
+    auto gone = [](const Component* c) { return c->destroying_; };
+    std::erase_if(order_, gone);
+    std::erase_if(ticking_, gone);
+    if (graveyard_.empty())
+        return;
+    std::erase_if(objects_, [](const auto& p) { return p == nullptr; });
+    for (size_t i = 0; i < objects_.size(); ++i)
+        objects_[i]->slot_ = i;
 }
 
 void Scene::flush_destroyed() {
@@ -305,9 +316,7 @@ void Scene::flush_destroyed() {
             if (Object* o = r.get(); o != nullptr && !o->destroying_)
                 remove_now(*o);
     }
-    std::erase_if(objects_, [](const auto& p) { return p == nullptr; });
-    std::erase(order_, nullptr);
-    std::erase(ticking_, nullptr);
+    compact();
     graveyard_.clear();
     component_graveyard_.clear();
 }

@@ -41,6 +41,9 @@ public:
     void destroy(Object& object);
     void destroy(Object& object, float delay);
     void destroy(Component& component);
+    // The component alone goes after `delay` seconds of game time (its object stays); one that
+    // is gone by then is skipped. A delay <= 0 means the end of this frame.
+    void destroy(Component& component, float delay);
     // Gone from the hierarchy and every handle at once; memory is freed at the end of the frame.
     void destroy_immediate(Object& object);
 
@@ -53,7 +56,7 @@ public:
     const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
     template <typename T> T* find_component() const {
         for (Component* c : order_)
-            if (c != nullptr && !c->destroying() && c->object().active_in_hierarchy())
+            if (!c->destroying() && c->object().active_in_hierarchy())
                 if (T* t = dynamic_cast<T*>(c))
                     return t;
         return nullptr;
@@ -71,6 +74,8 @@ public:
             report_hook_failure(c, hook, e.what());
         }
     }
+
+    void set_copy_pool_limit(size_t per_template) { pool_limit_ = per_template; }
 
     Scheduler& scheduler() { return scheduler_; }
     PhysicsWorld& physics();
@@ -99,7 +104,8 @@ private:
     void awake_subtree(Object& o);
     void remove_now(Object& o);
     void remove_component_now(Component& c);
-    void forget(Component* c);
+    // Drops what the flush freed from the walks' lists and renumbers the objects' slots.
+    void compact();
     Object* copy_tree(const Object& original, Transform* parent, CopyMap& map,
                       std::vector<std::pair<const Component*, Component*>>& pairs);
 
@@ -108,8 +114,10 @@ private:
     bool runs_;
     bool missing_ = false;
     int batch_depth_ = 0;
-    std::vector<std::unique_ptr<Object>> objects_;
-    std::vector<Component*> order_;   // creation order; null where removed
+    std::vector<std::unique_ptr<Object>> objects_; // null where removed, until the flush
+    // Creation order. A removed component stays listed, flagged destroying, until the flush: a
+    // removal costs no search through thousands of entries.
+    std::vector<Component*> order_;
     std::vector<Component*> ticking_; // the same, only classes with a start() or update()
     std::vector<Component*> pending_awake_;
     std::vector<Ref<Object>> destroy_queue_;
@@ -118,6 +126,7 @@ private:
     std::vector<std::unique_ptr<Component>> component_graveyard_;
     Scheduler scheduler_;
     std::unique_ptr<PhysicsWorld> physics_;
+    size_t pool_limit_ = 512;
 };
 
 } // namespace engine

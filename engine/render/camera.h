@@ -25,6 +25,17 @@ public:
             .field("farClip", &Camera::far_clip)
             .field("background", &Camera::background);
     }
+
+    // Width over height of the screen (window or offscreen image) this camera last drew to;
+    // 16:9 until it has drawn, as in headless runs that never draw.
+    float aspect() const { return aspect_; }
+    // The renderer's note of the screen it is drawing this camera to.
+    void set_drawn_aspect(float aspect) { aspect_ = aspect; }
+
+    static constexpr float kDefaultAspect = 16.0f / 9.0f;
+
+private:
+    float aspect_ = kDefaultAspect;
 };
 
 // A directional light along its object's forward axis.
@@ -36,6 +47,7 @@ public:
     static void describe(ClassInfo<Light>& c) {
         c.field("color", &Light::color).field("intensity", &Light::intensity);
     }
+    void inspect(nlohmann::json& out) const override;
 };
 
 } // namespace engine

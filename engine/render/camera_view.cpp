@@ -10,14 +10,14 @@ namespace engine {
 
 namespace {
 
-const Camera* first_active_camera(const Scene& scene, bool main_only) {
+Camera* first_active_camera(const Scene& scene, bool main_only) {
     for (const auto& o : scene.objects()) {
         if (!o || o->destroying() || !o->active_in_hierarchy())
             continue;
         if (main_only && o->tag != "MainCamera")
             continue;
         for (const auto& c : o->components())
-            if (const auto* cam = dynamic_cast<const Camera*>(c.get()))
+            if (auto* cam = dynamic_cast<Camera*>(c.get()))
                 if (cam->enabled && !cam->destroying())
                     return cam;
     }
@@ -26,8 +26,8 @@ const Camera* first_active_camera(const Scene& scene, bool main_only) {
 
 } // namespace
 
-const Camera* find_main_camera(const Scene& scene) {
-    if (const Camera* c = first_active_camera(scene, true))
+Camera* find_main_camera(const Scene& scene) {
+    if (Camera* c = first_active_camera(scene, true))
         return c;
     return first_active_camera(scene, false);
 }

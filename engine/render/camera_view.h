@@ -20,7 +20,8 @@ struct CameraView {
 };
 
 // The first active camera tagged "MainCamera", else the first active camera; null for none.
-const Camera* find_main_camera(const Scene& scene);
+// Not const: the renderer notes on it the aspect it draws at.
+Camera* find_main_camera(const Scene& scene);
 
 // The view of `camera` for a viewport of this aspect (width / height); null gives the default
 // view: from (0, 1, -10) looking along +z with a 60 degree field of view.

@@ -104,12 +104,12 @@ std::unique_ptr<FontAtlas> FontAtlas::build(const FontFiles& files,
     bool have_regular = load_face_file(files.regular, "regular", regular, messages);
     bool have_bold = have_regular && load_face_file(files.bold, "bold", bold, messages);
     if (have_regular && !have_bold)
-        messages.push_back("bold text is drawn with the regular font");
+        messages.emplace_back("bold text is drawn with the regular font");
     if (have_regular && atlas->pack_truetype(regular, have_bold ? &bold : nullptr))
         return atlas;
     if (have_regular)
-        messages.push_back("the fonts do not fit the glyph atlas");
-    messages.push_back("text is drawn with the built-in font (ASCII only)");
+        messages.emplace_back("the fonts do not fit the glyph atlas");
+    messages.emplace_back("text is drawn with the built-in font (ASCII only)");
     atlas->make_builtin();
     return atlas;
 }

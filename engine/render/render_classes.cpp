@@ -17,6 +17,10 @@ void register_render_classes(ClassRegistry& registry) {
     registry.add<TextMesh>("TextMesh");
 }
 
+void Light::inspect(nlohmann::json& out) const {
+    out["light"] = {{"color", FieldTraits<Color>::save(color)}, {"intensity", intensity}};
+}
+
 void TextMesh::inspect(nlohmann::json& out) const {
     out["text"] = text;
     out["color"] = FieldTraits<Color>::save(color);

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/box_renderer.h"
+#include "engine/render/camera.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/gl_texture.h"
@@ -75,8 +76,11 @@ void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight
     Parts& p = *parts_;
     width = std::max(width, 1);
     height = std::max(height, 1);
-    const Camera* camera = find_main_camera(scene);
-    CameraView view = camera_view(camera, float(width) / float(height));
+    const float aspect = float(width) / float(height);
+    Camera* camera = find_main_camera(scene);
+    if (camera != nullptr)
+        camera->set_drawn_aspect(aspect);
+    CameraView view = camera_view(camera, aspect);
 
     gl_.Viewport(0, 0, width, height);
     gl_.Disable(GL_SCISSOR_TEST);

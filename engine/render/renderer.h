@@ -33,7 +33,8 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws into the bound framebuffer, `width` x `height` pixels.
+    // Draws into the bound framebuffer, `width` x `height` pixels. The main camera is told the
+    // aspect it was drawn at (Camera::aspect).
     void draw(const Scene& scene, int width, int height, const UiHighlight& highlight = {});
     // Draws into an offscreen image of that size and reads it back.
     void draw_to_image(const Scene& scene, int width, int height, RgbaImage& out);

@@ -1,3 +1,4 @@
+// Widget rectangles on a real screen, following anchors up through parent widgets.
 #include "engine/render/ui_layout.h"
 
 #include <algorithm>
@@ -8,16 +9,37 @@
 
 namespace engine {
 
+namespace {
+
+// The first widget on the nearest ancestor that has one.
+const Widget* parent_widget(const Widget& widget) {
+    for (const Transform* t = widget.transform().parent(); t != nullptr; t = t->parent())
+        for (const auto& c : t->object().components())
+            if (const auto* w = dynamic_cast<const Widget*>(c.get()); w && !w->destroying())
+                return w;
+    return nullptr;
+}
+
+} // namespace
+
 float ScreenSize::ui_scale() const {
     return std::min(width / kReferenceWidth, height / kReferenceHeight);
 }
 
+ScreenRect anchor_frame(const Widget& widget, const ScreenSize& screen) {
+    if (widget.in_parent)
+        if (const Widget* parent = parent_widget(widget))
+            return widget_rect(*parent, screen);
+    return ScreenRect{{0.0f, 0.0f}, {screen.width, screen.height}};
+}
+
 ScreenRect widget_rect(const Widget& widget, const ScreenSize& screen) {
     float s = screen.ui_scale();
+    ScreenRect frame = anchor_frame(widget, screen);
     Vec3 scale = widget.object().transform().lossy_scale();
-    Vec2 center = widget.anchor * Vec2(screen.width, screen.height) + widget.offset * s;
-    Vec2 half = glm::abs(widget.size * Vec2(scale.x, scale.y)) * (0.5f * s);
-    return ScreenRect{center - half, center + half};
+    Vec2 at = frame.min + widget.anchor * frame.size() + widget.offset * s;
+    Vec2 size = glm::abs(widget.size * Vec2(scale.x, scale.y)) * s;
+    return ScreenRect{at - widget.pivot * size, at + (Vec2(1.0f) - widget.pivot) * size};
 }
 
 } // namespace engine

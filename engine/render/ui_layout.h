@@ -1,6 +1,7 @@
 // Where UI elements land on a real screen. Widgets are laid out for a 1280 x 720 reference: an
-// anchor is a fraction of the real screen, offsets and sizes are reference pixels scaled by
-// min(width / 1280, height / 720), so everything keeps its shape and stays on screen.
+// anchor is a fraction of the real screen (or of the parent widget's rectangle), offsets and sizes
+// are reference pixels scaled by min(width / 1280, height / 720), so everything keeps its shape
+// and stays on screen.
 #pragma once
 
 #include "engine/math/types.h"
@@ -27,8 +28,12 @@ struct ScreenSize {
     float ui_scale() const;
 };
 
-// The widget's rectangle: centred on anchor and offset, scaled by its object's scale about its
-// centre (so a bar can be stretched by its transform).
+// The rectangle an anchor is a fraction of: the screen, or for an `in_parent` widget the rectangle
+// of the nearest ancestor object carrying a widget (the screen when none does).
+ScreenRect anchor_frame(const Widget& widget, const ScreenSize& screen);
+
+// The widget's rectangle: its pivot at anchor + offset, scaled by its object's scale about the
+// pivot (so a bar can be stretched or emptied by its transform).
 ScreenRect widget_rect(const Widget& widget, const ScreenSize& screen);
 
 } // namespace engine

@@ -84,8 +84,9 @@ void CameraBehaviour::Follow(engine::Camera& cam) {
     engine::Vec3 g = ground->transform().local_scale();
     float size = cam.orthographic_size;
     float pitch = cam.transform().euler_angles().x;
-    float s = std::sin(pitch * kDegToRad);
-    float x = clamp_centred(p.x, g.x - gap - 2.0f * size * (16.0f / 9.0f));
+    // + 0 turns a pitch read back as -0 into +0, so an untilted camera's depth is unlimited.
+    float s = std::sin(pitch * kDegToRad) + 0.0f;
+    float x = clamp_centred(p.x, g.x - gap - 2.0f * size * cam.aspect());
     // A camera with no tilt sees an unlimited depth: the range is empty and z stays 0.
     float z = clamp_centred(p.z, g.y - gap - 2.0f * size / s);
     engine::Transform& rig = transform();

@@ -71,7 +71,7 @@ public:
     int32_t combo_count() const { return combo; }
     int32_t current_player_id() const { return currentPlayerID; }
 
-private:
+protected:
     void AddKill();
     void SwitchPlayer();
     void RunMatch(float now);

@@ -19,8 +19,6 @@
 
 namespace TarkelVoxel {
 
-#define PENDING_DESTROY(c, t) (void)(c)
-
 namespace {
 
 constexpr float kCheckGap = 1.0f;
@@ -179,7 +177,7 @@ void EnemyBehaviour::Blood(engine::Transform& tf, const engine::Ref<engine::Obje
     body->set_angular_velocity(engine::Vec3(1.0f));
     scene().destroy(*cube, kBloodLife);
     if (auto* col = cube->get_component<engine::Collider>())
-        PENDING_DESTROY(*col, kColliderLife);
+        scene().destroy(*col, kColliderLife);
 }
 
 void EnemyBehaviour::Die(engine::Transform& tf) {
@@ -218,7 +216,7 @@ void EnemyBehaviour::LeaveRagdoll(engine::Transform& tf) {
     std::vector<engine::Collider*> colliders;
     collect_colliders(*doll, colliders);
     for (engine::Collider* col : colliders)
-        PENDING_DESTROY(*col, kColliderLife);
+        scene().destroy(*col, kColliderLife);
     scene().destroy(*doll, kBloodLife);
 }
 

@@ -39,7 +39,7 @@ public:
     void set_aim_move(engine::Vec2 v) { AimMove = v; }
     engine::Quat aim_rotation() const { return AimRotation; }
 
-private:
+protected:
     void Face();
     void ShowDamage(float damage);
     void LeaveRagdoll(engine::Transform& tf);

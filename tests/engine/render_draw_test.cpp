@@ -276,3 +276,57 @@ TEST_F(Drawing, TextMeshesDrawInTheWorld) {
     EXPECT_GT(yellow, 3);
     EXPECT_GT(renderer->stats().text_quads, 0u);
 }
+
+TEST_F(Drawing, DisabledImagesAndLabelsAreNotDrawn) {
+    Image* image = widget<Image>({0.3f, 0.5f}, {200, 200});
+    image->color = {1, 0, 0, 1};
+    Label* label = widget<Label>({0.7f, 0.5f}, {300, 200});
+    label->text = "HHHH";
+    label->font_size = 80;
+    auto ink = [&](const RgbaImage& im) {
+        int bright = 0;
+        for (float fx = 0.6f; fx < 0.8f; fx += 0.005f)
+            bright += at(im, fx, 0.5f).g > 128;
+        return bright;
+    };
+    RgbaImage shown = draw();
+    EXPECT_GT(at(shown, 0.3f, 0.5f).r, 200);
+    EXPECT_GT(ink(shown), 5);
+    image->enabled = false;
+    label->enabled = false;
+    RgbaImage hidden = draw();
+    EXPECT_LT(at(hidden, 0.3f, 0.5f).r, 60);
+    EXPECT_EQ(ink(hidden), 0);
+    label->enabled = true; // the combo label coming back
+    EXPECT_GT(ink(draw()), 5);
+}
+
+TEST_F(Drawing, ABarFillWithItsPivotAtTheLeftEmptiesTowardItsLeftEnd) {
+    Image* fill = widget<Image>({0.1f, 0.5f}, {1024, 100});
+    fill->pivot = {0.0f, 0.5f};
+    fill->color = {0, 1, 0, 1};
+    fill->object().transform().set_local_scale({0.25f, 1, 1}); // 0.1 to 0.3 of the width
+    RgbaImage image = draw();
+    EXPECT_LT(at(image, 0.08f, 0.5f).g, 60);
+    EXPECT_GT(at(image, 0.12f, 0.5f).g, 200);
+    EXPECT_GT(at(image, 0.28f, 0.5f).g, 200);
+    EXPECT_LT(at(image, 0.32f, 0.5f).g, 60);
+}
+
+TEST_F(Drawing, TheMainCameraKnowsTheAspectItWasLastDrawnAt) {
+    Camera* camera = camera_at({0, 0, -5})->get_component<Camera>();
+    EXPECT_FLOAT_EQ(camera->aspect(), 16.0f / 9.0f) << "before any drawing";
+    RgbaImage image;
+    renderer->draw_to_image(engine.scene(), 200, 100, image);
+    EXPECT_FLOAT_EQ(camera->aspect(), 2.0f);
+    renderer->draw_to_image(engine.scene(), 90, 120, image);
+    EXPECT_FLOAT_EQ(camera->aspect(), 0.75f);
+}
+
+TEST(CameraAspect, HeadlessRunsThatNeverDrawSeeSixteenNinths) {
+    Engine engine;
+    Object* o = engine.scene().create_object("Camera");
+    Camera* camera = o->add_component<Camera>();
+    engine.frame();
+    EXPECT_FLOAT_EQ(camera->aspect(), 16.0f / 9.0f);
+}

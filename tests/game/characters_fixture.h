@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/assets/template_store.h"
 #include "engine/core/engine.h"
 #include "engine/math/rotation.h"
 #include "engine/physics/collider.h"
@@ -81,11 +82,18 @@ protected:
     template <typename C = ProbeCharacter>
     C* character(const BehaviourSetting& setting = hero_setting(), const Vec3& feet = Vec3(0.0f),
                  const std::function<void(Object& hand_l, Object& hand_r)>& dress = {}) {
-        scene().begin_batch();
-        Object* root = scene().create_object("Hero");
+        return character_in<C>(scene(), scene().create_object("Hero"), setting, feet, dress);
+    }
+
+    // The same, built on `root` in `where` (the live scene, or the template store's).
+    template <typename C = ProbeCharacter>
+    C* character_in(Scene& where, Object* root, const BehaviourSetting& setting = hero_setting(),
+                    const Vec3& feet = Vec3(0.0f),
+                    const std::function<void(Object& hand_l, Object& hand_r)>& dress = {}) {
+        where.begin_batch();
         root->transform().set_position(feet);
-        Object* hl = scene().create_object("HandLHolder", &root->transform());
-        Object* hr = scene().create_object("HandRHolder", &root->transform());
+        Object* hl = where.create_object("HandLHolder", &root->transform());
+        Object* hr = where.create_object("HandRHolder", &root->transform());
         if (dress)
             dress(*hl, *hr);
         C* c = root->add_component<C>();
@@ -94,12 +102,11 @@ protected:
         c->itemHolder.HandRHolder = hr;
         if constexpr (std::is_base_of_v<EnemyBehaviour, C>)
             give_remains(*c);
-        scene().end_batch();
+        where.end_batch();
         return c;
     }
 
-    // Blood cube and ragdoll templates for an enemy: small weightless boxes far off, so that
-    // what a hit throws about touches nothing of the test.
+    // Blood cube and ragdoll templates for an enemy, in the template store.
     void give_remains(EnemyBehaviour& enemy) {
         if (!blood_template_) {
             blood_template_ = remains_template("BloodTemplate", Vec3(0.2f));
@@ -112,11 +119,10 @@ protected:
     }
 
     Object* remains_template(const std::string& name, const Vec3& size) {
-        Object* o = scene().create_object(name);
-        o->transform().set_position(Vec3(1000.0f));
-        o->add_component<BoxCollider>()->size = size;
-        o->add_component<Rigidbody>()->use_gravity = false;
-        return o;
+        Object& o = e.templates().create(name);
+        o.add_component<BoxCollider>()->size = size;
+        o.add_component<Rigidbody>()->mass = 0.1f;
+        return &o;
     }
 
     Object& hand_l(const CharacterBehaviour& c) { return *c.itemHolder.HandLHolder; }

@@ -1,0 +1,122 @@
+// The cost of the arena's blood: bursts of 60 instance copies of a small template (Rigidbody,
+// BoxCollider, VoxelBox) made, removed and flushed, with the scene's copy pool on and off, in an
+// empty scene and beside 3,000 live copies. Prints the time per burst and the fresh / pooled ratio.
+//
+//   bench_instantiate [google benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/assets/template_store.h"
+#include "engine/core/engine.h"
+
+namespace {
+
+constexpr int kBurst = 60;
+
+const char* kBloodCube = R"({
+  "name": "BloodCube",
+  "components": [
+    {"class": "Rigidbody", "mass": 0.2},
+    {"class": "BoxCollider", "size": [0.2, 0.2, 0.2]},
+    {"class": "VoxelBox", "size": [0.2, 0.2, 0.2], "color": [0.8, 0.1, 0.1, 1]}
+  ]
+})";
+
+// A folder of assets holding the one template, removed when the benchmark ends.
+class TemplateFolder {
+public:
+    TemplateFolder() {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() / ("vh-bench-" + std::to_string(rd()));
+        std::filesystem::create_directories(path_ / "templates");
+        std::ofstream(path_ / "templates" / "blood.json") << kBloodCube;
+    }
+    ~TemplateFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// One burst: 60 copies made and placed, all removed, the frame's flush.
+void burst(engine::Scene& scene, const engine::Object& tmpl, std::vector<engine::Object*>& made) {
+    made.clear();
+    for (int i = 0; i < kBurst; ++i)
+        made.push_back(scene.instantiate(tmpl, engine::Vec3(float(i) * 0.1f, 1.5f, 0.0f),
+                                         engine::quat_identity()));
+    for (engine::Object* o : made)
+        scene.destroy(*o);
+    scene.flush_destroyed();
+}
+
+// range(0): the pool's limit per template (0 turns pooling off); range(1): live copies beside.
+void BM_BloodBurst(benchmark::State& state) {
+    TemplateFolder folder;
+    engine::EngineOptions options;
+    options.assets_dir = folder.path();
+    engine::Engine e(options);
+    engine::Scene& scene = e.scene();
+    scene.set_copy_pool_limit(size_t(state.range(0)));
+    engine::Object& tmpl = e.templates().get("blood");
+    for (int64_t i = 0; i < state.range(1); ++i)
+        scene.instantiate(tmpl, engine::Vec3(float(i % 100), 0.0f, float(i / 100)),
+                          engine::quat_identity());
+    std::vector<engine::Object*> made;
+    burst(scene, tmpl, made); // fills the pool, so every timed burst finds parked copies
+    for (auto _ : state)
+        burst(scene, tmpl, made);
+    state.SetItemsProcessed(state.iterations() * kBurst);
+}
+
+BENCHMARK(BM_BloodBurst)
+    ->ArgNames({"pool", "live"})
+    ->Args({0, 0})
+    ->Args({512, 0})
+    ->Args({0, 3000})
+    ->Args({512, 3000})
+    ->Unit(benchmark::kMicrosecond);
+
+// Keeps each case's time per burst, to print the ratio of fresh copies to pooled ones.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+                times_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    }
+    void print_ratios() const {
+        for (const char* live : {"0", "3000"}) {
+            auto fresh = times_.find(std::string("BM_BloodBurst/pool:0/live:") + live);
+            auto pooled = times_.find(std::string("BM_BloodBurst/pool:512/live:") + live);
+            if (fresh == times_.end() || pooled == times_.end() || pooled->second <= 0.0)
+                continue;
+            std::printf("live %s: fresh / pooled = %.2f\n", live, fresh->second / pooled->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratios();
+    benchmark::Shutdown();
+    return 0;
+}
