@@ -68,7 +68,8 @@ void CharacterController::describe(ClassInfo<CharacterController>& c) {
         .field("radius", &CharacterController::radius)
         .field("slopeLimit", &CharacterController::slope_limit)
         .field("stepOffset", &CharacterController::step_offset)
-        .field("skinWidth", &CharacterController::skin_width);
+        .field("skinWidth", &CharacterController::skin_width)
+        .field("layer", &CharacterController::layer);
 }
 
 void CharacterController::awake() {

@@ -1,7 +1,10 @@
 // Collider shapes. A trigger reports entries and does not block. A collider moves with the
 // Rigidbody on its object or nearest ancestor; without one it is static (game code may still move
-// it, and the world follows).
+// it, and the world follows). Its layer (0..31) decides, with the world's layer table, what it
+// collides with (see PhysicsWorld::set_layers_collide and PhysicsLayers).
 #pragma once
+
+#include <cstdint>
 
 #include "engine/core/class_registry.h"
 #include "engine/core/component.h"
@@ -15,9 +18,13 @@ class Collider : public Component {
 public:
     bool is_trigger = false;
     Vec3 center{0.0f}; // in the object's own axes, before its scale
+    // 0..31; a value outside is logged as an error when the world builds it and clamped.
+    int32_t layer = 0;
 
     template <typename T> static void describe_collider(ClassInfo<T>& c) {
-        c.field("isTrigger", &Collider::is_trigger).field("center", &Collider::center);
+        c.field("isTrigger", &Collider::is_trigger)
+            .field("center", &Collider::center)
+            .field("layer", &Collider::layer);
     }
 
     // The body this collider moves with: a Rigidbody on its object or the nearest ancestor's;

@@ -5,6 +5,7 @@
 #include "engine/core/class_registry.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_layers.h"
 #include "engine/physics/rigidbody.h"
 
 namespace engine {
@@ -15,6 +16,7 @@ void register_physics_classes(ClassRegistry& registry) {
     registry.add<CapsuleCollider>("CapsuleCollider");
     registry.add<Rigidbody>("Rigidbody");
     registry.add<CharacterController>("CharacterController");
+    registry.add<PhysicsLayers>("PhysicsLayers");
     registry.add<Animator>("Animator");
 }
 

@@ -10,9 +10,12 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/character_controller.h"
@@ -32,6 +35,7 @@ struct PhysicsWorld::Impl {
         world.setGravity(to_bt(owner.gravity_));
         world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        masks.fill(~0u);
     }
     ~Impl() {
         while (!records.empty())
@@ -56,6 +60,8 @@ struct PhysicsWorld::Impl {
     std::vector<Entry*> pending_bodies;
     std::vector<Entry*> build_queue;
     std::vector<ContactEvent> events;
+    // By layer: the layers it collides with.
+    std::array<uint32_t, PhysicsWorld::kLayers> masks{};
 
     // ----- records and parts
 
@@ -216,6 +222,7 @@ struct PhysicsWorld::Impl {
         }
         }
         k.offset = c.center * scale;
+        k.layer = c.layer;
         if (&o != r.object) {
             Pose frame = pose_of(*r.object);
             Pose mine = pose_of(o);
@@ -254,8 +261,10 @@ struct PhysicsWorld::Impl {
     void add_to_world(Entry& r) {
         if (r.in_world || !r.bt_object)
             return;
-        int all = int(btBroadphaseProxy::AllFilter);
-        int group = int(btBroadphaseProxy::DefaultFilter);
+        // Bullet's group and mask: a pair of layers that do not collide never becomes a
+        // broadphase pair. A body without colliders has neither and pairs with nothing.
+        int group = r.collides ? int(1u << r.layer) : 0;
+        int all = r.collides ? int(masks[size_t(r.layer)]) : 0;
         if (r.kind == Kind::Body) {
             world.addRigidBody(r.rigid(), group, all);
             sleeping[r.index] = 0; // looked at in full at the next step
@@ -302,8 +311,43 @@ struct PhysicsWorld::Impl {
             build_controller(r);
             break;
         }
+        r.layer = clamped_layer(r);
         if (wanted(r))
             add_to_world(r);
+    }
+
+    // The layer of a record: its collider's, a body's first solid collider's, a controller's.
+    int clamped_layer(Entry& r) const {
+        const Collider* c = nullptr;
+        if (r.kind == Kind::Controller)
+            c = r.controller;
+        else if (!r.shape_parts.empty())
+            c = r.shape_parts.front()->collider;
+        if (c == nullptr)
+            return 0;
+        if (r.kind == Kind::Controller)
+            r.set_layer = c->layer;
+        int32_t layer = c->layer;
+        if (layer >= 0 && layer < PhysicsWorld::kLayers)
+            return int(layer);
+        owner.scene_->engine().log().error("collider on \"" + c->object().name + "\": layer " +
+                                           std::to_string(layer) + " is outside 0..31, clamped");
+        return std::clamp(int(layer), 0, PhysicsWorld::kLayers - 1);
+    }
+
+    // After the layer table changed: objects whose mask changed go out of the broadphase and
+    // back in, so that their pairs are made afresh under the new masks.
+    void refilter() {
+        for (auto& r : records) {
+            if (!r->in_world || !r->collides)
+                continue;
+            const btBroadphaseProxy* proxy = r->bt_object->getBroadphaseHandle();
+            if (proxy != nullptr &&
+                uint32_t(proxy->m_collisionFilterMask) == masks[size_t(r->layer)])
+                continue;
+            remove_from_world(*r);
+            add_to_world(*r);
+        }
     }
 
     void build_collider(Entry& r) {
@@ -396,7 +440,10 @@ struct PhysicsWorld::Impl {
         auto body = std::make_unique<btRigidBody>(info);
         body->setUserPointer(&r);
         body->setUserIndex2(1);
-        if (r.shape_parts.empty()) // a body without colliders touches nothing
+        // A body without colliders touches nothing: no broadphase pair (see add_to_world), no
+        // contact response, no continuous collision sweeps; it still falls and keeps its velocity.
+        r.collides = !r.shape_parts.empty();
+        if (!r.collides)
             body->setCollisionFlags(body->getCollisionFlags() |
                                     btCollisionObject::CF_NO_CONTACT_RESPONSE);
         if (kinematic) {
@@ -407,7 +454,8 @@ struct PhysicsWorld::Impl {
             body->setLinearVelocity(velocity);
             body->setAngularVelocity(spin);
             apply_params(r, *body);
-            enable_ccd(*body);
+            if (r.collides)
+                enable_ccd(*body);
         }
         r.bt_object = std::move(body);
     }
@@ -527,7 +575,7 @@ struct PhysicsWorld::Impl {
             return true;
         }
         if (r.kind == Kind::Controller) {
-            if (capsule_key(*r.controller) == r.capsule)
+            if (capsule_key(*r.controller) == r.capsule && r.controller->layer == r.set_layer)
                 return false;
             queue_build(r);
             return true;
@@ -820,9 +868,38 @@ void PhysicsWorld::set_gravity(const Vec3& g) {
         }
 }
 
+void PhysicsWorld::set_layers_collide(int a, int b, bool collide) {
+    if (a < 0 || a >= kLayers || b < 0 || b >= kLayers) {
+        scene_->engine().log().error("set_layers_collide: layers " + std::to_string(a) + " and " +
+                                     std::to_string(b) + " must be within 0..31; nothing changed");
+        return;
+    }
+    Impl& w = *impl_;
+    uint32_t bit_a = 1u << a, bit_b = 1u << b;
+    if (collide) {
+        w.masks[size_t(a)] |= bit_b;
+        w.masks[size_t(b)] |= bit_a;
+    } else {
+        w.masks[size_t(a)] &= ~bit_b;
+        w.masks[size_t(b)] &= ~bit_a;
+    }
+    w.refilter();
+}
+
+bool PhysicsWorld::layers_collide(int a, int b) const {
+    if (a < 0 || a >= kLayers || b < 0 || b >= kLayers)
+        return false;
+    return (impl_->masks[size_t(a)] & (1u << b)) != 0;
+}
+
 size_t PhysicsWorld::collision_object_count() {
     impl_->prepare();
     return size_t(impl_->world.getNumCollisionObjects());
+}
+
+size_t PhysicsWorld::broadphase_pair_count() {
+    impl_->prepare();
+    return size_t(impl_->world.getPairCache()->getNumOverlappingPairs());
 }
 
 void PhysicsWorld::step(float dt) {
@@ -1047,7 +1124,7 @@ PhysicsWorld::sweep_controller(const CharacterController& c, const Vec3& from, c
     if (r == nullptr || !r->solid || from == to)
         return std::nullopt;
     btVector3 a = to_bt(from), b = to_bt(to);
-    ControllerSweepCallback cb(*r, a, b);
+    ControllerSweepCallback cb(*r, w.masks[size_t(r->layer)], a, b);
     btTransform ta(btQuaternion::getIdentity(), a), tb(btQuaternion::getIdentity(), b);
     w.world.convexSweepTest(static_cast<btConvexShape*>(r->solid_shape.get()), ta, tb, cb);
     if (!cb.hasHit())
@@ -1075,6 +1152,7 @@ Vec3 PhysicsWorld::controller_depenetration(const CharacterController& c, const 
     QueryFilter filter;
     filter.exclude = r;
     filter.blocking_only = true;
+    filter.layers = w.masks[size_t(r->layer)];
     Vec3 total{0.0f};
     // A few rounds: leaving one shape may press into another.
     for (int round = 0; round < 4; ++round) {
@@ -1143,7 +1221,8 @@ uint64_t order_of(const Entry& r, const Collider* c) {
 
 std::vector<SweepHit> PhysicsWorld::box_sweep_all(const Vec3& center, const Vec3& half_extents,
                                                   const Quat& orientation, const Vec3& direction,
-                                                  float distance, bool include_triggers) {
+                                                  float distance, bool include_triggers,
+                                                  uint32_t layers) {
     Impl& w = *impl_;
     w.prepare();
     ShapeKey key;
@@ -1151,6 +1230,7 @@ std::vector<SweepHit> PhysicsWorld::box_sweep_all(const Vec3& center, const Vec3
     std::unique_ptr<btCollisionShape> box = make_shape(key);
     QueryFilter filter;
     filter.triggers = include_triggers;
+    filter.layers = layers;
     std::vector<Found> found;
     auto note = [&](const btCollisionObject* o, int child, float d, const Vec3& p, const Vec3& n) {
         const Entry* r = record_of(o);
@@ -1198,16 +1278,18 @@ std::vector<SweepHit> PhysicsWorld::box_sweep_all(const Vec3& center, const Vec3
 }
 
 std::vector<SweepHit> PhysicsWorld::overlap_box(const Vec3& center, const Vec3& half_extents,
-                                                const Quat& orientation, bool include_triggers) {
-    std::vector<SweepHit> hits =
-        box_sweep_all(center, half_extents, orientation, Vec3(0.0f), 0.0f, include_triggers);
+                                                const Quat& orientation, bool include_triggers,
+                                                uint32_t layers) {
+    std::vector<SweepHit> hits = box_sweep_all(center, half_extents, orientation, Vec3(0.0f), 0.0f,
+                                               include_triggers, layers);
     for (SweepHit& h : hits)
         h.normal = Vec3(0.0f);
     return hits;
 }
 
 std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction,
-                                            float distance, bool include_triggers) {
+                                            float distance, bool include_triggers,
+                                            uint32_t layers) {
     Impl& w = *impl_;
     w.prepare();
     float len = glm::length(direction);
@@ -1216,6 +1298,7 @@ std::optional<RayHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& dire
     Vec3 dir = direction / len;
     QueryFilter filter;
     filter.triggers = include_triggers;
+    filter.layers = layers;
     btVector3 from = to_bt(origin), to = to_bt(origin + dir * distance);
     ClosestRay cb(filter, from, to);
     w.world.rayTest(from, to, cb);

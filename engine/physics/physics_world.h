@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,20 +37,35 @@ public:
     Vec3 gravity() const { return gravity_; }
     void set_gravity(const Vec3& g);
 
+    // Collision layers: every collider has one (0..31); all pairs of layers collide until told
+    // otherwise. Pairs of layers that do not collide never meet in the broadphase, so they cost no
+    // narrow phase and make no contact events. Controllers are blocked only by the layers theirs
+    // collides with. Out-of-range layers are logged as errors and change nothing.
+    static constexpr int kLayers = 32;
+    static constexpr uint32_t kAllLayers = ~0u;
+    void set_layers_collide(int a, int b, bool collide);
+    bool layers_collide(int a, int b) const;
+
+    // Queries see every layer unless given a mask of layers (bit n for layer n).
+    //
     // Every collider that a box (half extents, orientation) swept from `center` along
     // `direction` for `distance` touches, nearest first, each once; triggers included when asked.
     std::vector<SweepHit> box_sweep_all(const Vec3& center, const Vec3& half_extents,
                                         const Quat& orientation, const Vec3& direction,
-                                        float distance, bool include_triggers = false);
+                                        float distance, bool include_triggers = false,
+                                        uint32_t layers = kAllLayers);
     // Every collider overlapping the box, in creation order, with distance 0.
     std::vector<SweepHit> overlap_box(const Vec3& center, const Vec3& half_extents,
-                                      const Quat& orientation, bool include_triggers = false);
+                                      const Quat& orientation, bool include_triggers = false,
+                                      uint32_t layers = kAllLayers);
     // The closest collider along the ray.
     std::optional<RayHit> raycast(const Vec3& origin, const Vec3& direction, float distance,
-                                  bool include_triggers = false);
+                                  bool include_triggers = false, uint32_t layers = kAllLayers);
 
     // Bullet collision objects in the world (a character controller has two); for tests.
     size_t collision_object_count();
+    // Pairs of collision objects whose bounds overlap and that may collide; for tests.
+    size_t broadphase_pair_count();
 
 private:
     friend class Collider;

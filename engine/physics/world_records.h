@@ -73,6 +73,7 @@ struct ShapeKey {
     Vec3 dims{0.0f};   // box: full size; sphere: x = radius; capsule: x = radius, y = height
     Vec3 offset{0.0f}; // the collider's centre in its object's axes, scaled
     Pose relative;     // the collider's object relative to its body's object
+    int32_t layer = 0; // as set, before clamping
     bool operator==(const ShapeKey&) const = default;
 };
 
@@ -96,6 +97,7 @@ struct RawKey {
     Vec3 scale{1.0f};
     bool trigger = false;
     bool enabled = false;
+    int32_t layer = 0;
     bool operator==(const RawKey&) const = default;
 };
 
@@ -117,6 +119,7 @@ inline RawKey raw_key(const Collider& c, ShapeKind kind) {
     k.scale = c.object().transform().local_scale();
     k.trigger = c.is_trigger;
     k.enabled = c.enabled;
+    k.layer = c.layer;
     return k;
 }
 
@@ -174,7 +177,10 @@ struct Entry {
     Pose pose;  // the transform pose last taken in or written back
     RawKey raw; // what the single part was built from
     Vec3 velocity_before{0.0f};
-    Vec3 com{0.0f}; // a body's centre of mass in its object's axes
+    Vec3 com{0.0f};        // a body's centre of mass in its object's axes
+    int layer = 0;         // clamped to 0..31
+    int32_t set_layer = 0; // a controller's layer field when built
+    bool collides = true;  // false for a body without colliders: it takes no broadphase pair
 
     uint64_t seq = 0;
     size_t index = 0; // in Impl::records
@@ -216,9 +222,31 @@ inline bool fixed(const Entry& r) {
     return r.pairing_kind() == Kind::Static;
 }
 
+// Whether `o` is `root` or one of its descendants.
+inline bool in_subtree(const Object& o, const Object& root) {
+    for (const Transform* t = &o.transform(); t != nullptr; t = t->parent())
+        if (&t->object() == &root)
+            return true;
+    return false;
+}
+
+// A character controller ignores the colliders of its own object and its descendants (a
+// character may carry several, and a weapon on a child).
+inline bool own_part_of_controller(const Entry& controller, const Entry& other) {
+    return controller.kind == Kind::Controller && in_subtree(*other.object, *controller.object);
+}
+
+// Bullet's group and mask test: each side's layer bit must be in the other's mask.
+inline bool layers_allow(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) {
+    return (p0.m_collisionFilterGroup & p1.m_collisionFilterMask) != 0 &&
+           (p1.m_collisionFilterGroup & p0.m_collisionFilterMask) != 0;
+}
+
 // Which broadphase pairs are worth a narrow phase: pairs that can collide or report an event.
 inline bool should_pair(const Entry& a, bool a_solid, const Entry& b, bool b_solid) {
     if (&a == &b || a.attached_to == &b || b.attached_to == &a)
+        return false;
+    if (own_part_of_controller(a, b) || own_part_of_controller(b, a))
         return false;
     if (a_solid || b_solid) // a controller's blocking capsule only stops loose bodies
         return !(a_solid && b_solid) && (a_solid ? b : a).dynamic();
@@ -238,6 +266,9 @@ inline bool should_pair(const Entry& a, bool a_solid, const Entry& b, bool b_sol
 class PairFilter : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        // Replacing Bullet's filter callback replaces its group and mask test too.
+        if (!layers_allow(*p0, *p1))
+            return false;
         auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
         auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
         Entry* r0 = record_of(o0);
@@ -276,15 +307,22 @@ private:
     const bool& in_step_;
 };
 
-// What queries look at: never a controller's sensor; triggers when asked; not one record.
+// What queries look at: never a controller's sensor; triggers when asked; only the layers asked
+// for; not one controller's own colliders.
 struct QueryFilter {
-    const Entry* exclude = nullptr;
+    const Entry* exclude = nullptr; // a controller: itself and what sits on its object's subtree
     bool triggers = false;
     bool blocking_only = false; // depenetration: static solids, kinematic bodies, other capsules
+    uint32_t layers = ~0u;
 
     bool accepts(const btCollisionObject* o) const {
         const Entry* r = record_of(o);
         if (r == nullptr || r == exclude)
+            return false;
+        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        if (proxy == nullptr || (uint32_t(proxy->m_collisionFilterGroup) & layers) == 0)
+            return false;
+        if (exclude != nullptr && own_part_of_controller(*exclude, *r))
             return false;
         if (r->kind == Kind::Controller && !is_solid(o))
             return false;
@@ -332,9 +370,11 @@ private:
 // at the start does not block it (the controller is not pushed by dynamic bodies).
 class ControllerSweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
 public:
-    ControllerSweepCallback(const Entry& self, const btVector3& from, const btVector3& to)
+    ControllerSweepCallback(const Entry& self, uint32_t layers, const btVector3& from,
+                            const btVector3& to)
         : ClosestConvexResultCallback(from, to) {
         filter_.exclude = &self;
+        filter_.layers = layers;
     }
     bool needsCollision(btBroadphaseProxy* p) const override {
         return filter_.accepts(static_cast<btCollisionObject*>(p->m_clientObject));
