@@ -136,8 +136,9 @@ private:
     std::vector<std::unique_ptr<btRigidBody>> bodies_;
 };
 
-// Kills one living enemy outright, as a strike from the player would.
-void kill_one(engine::Engine& e, TarkelVoxel::DemoStage& stage) {
+// Kills one living enemy outright, as a strike of the player standing next to it would: the
+// blood flies off from the strike as it does in play.
+void kill_one(engine::Engine& e, engine::Object& striker) {
     std::vector<TarkelVoxel::EnemyBehaviour*> living;
     for (const auto& o : e.scene().objects())
         if (o && !o->destroying())
@@ -147,9 +148,9 @@ void kill_one(engine::Engine& e, TarkelVoxel::DemoStage& stage) {
     if (living.empty())
         return;
     auto* victim = living[size_t(e.random().range(0, int32_t(living.size())))];
-    engine::Object* player = stage.CurrentPlayer.get();
-    engine::Transform& attacker = player ? player->transform() : victim->transform();
-    victim->Hurt(victim->HP + 1.0f, attacker);
+    striker.transform().set_position(victim->transform().position() +
+                                     engine::Vec3(1.2f, 0.0f, 0.0f));
+    victim->Hurt(victim->HP + 1.0f, striker.transform());
 }
 
 } // namespace
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
     }
     e.frame();
     stage->GameStart();
+    engine::Object* striker = e.scene().create_object("Striker");
 
     // Fill the arena up to the held count first (untimed), and let the enemies land.
     while (TarkelVoxel::DemoStage::CurrentEnemyNum < kHeldCount)
@@ -192,7 +194,7 @@ int main(int argc, char** argv) {
         double start = thread_cpu_ms();
         // The player's strikes happen inside the frame's updates; here just before it.
         if (e.time() >= next_kill) {
-            kill_one(e, *stage);
+            kill_one(e, *striker);
             ++kills;
             next_kill += kKillGap;
         }
