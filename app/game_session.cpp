@@ -55,6 +55,7 @@ GameEngine make_game_engine(const Options& options) {
     eo.config = options.config;
     eo.config["data_dir"] = options.data_dir.string();
     eo.audio_device = !options.headless;
+    eo.browser = !options.headless;
     SessionDeleter session{resolve_score_endpoint(eo.config, options.data_dir)};
     GameEngine e(new engine::Engine(std::move(eo)), std::move(session));
     game::register_game_classes(e->classes());

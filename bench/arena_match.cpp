@@ -72,8 +72,8 @@ std::vector<Body> live_bodies(engine::Scene& scene) {
         engine::Vec3 size(0.2f);
         if (auto* box = o->get_component_in_children<engine::BoxCollider>())
             size = box->size;
-        engine::Vec3 half = glm::max(glm::abs(size * o->transform().lossy_scale()) * 0.5f,
-                                     engine::Vec3(0.02f));
+        engine::Vec3 half =
+            glm::max(glm::abs(size * o->transform().lossy_scale()) * 0.5f, engine::Vec3(0.02f));
         out.push_back(Body{o->transform().position(), o->transform().rotation(), half,
                            body->velocity(), body->mass});
     }

@@ -1,5 +1,6 @@
 // The engine and its frame. The frame order below is the contract every component relies on.
 #include "engine/core/engine.h"
+#include "engine/platform/browser.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -47,6 +48,7 @@ Engine::Engine(EngineOptions options)
     store_ = options.settings_file.empty() ? SettingsStore::in_memory()
                                            : SettingsStore::open(options.settings_file);
     audio_ = std::make_unique<AudioMixer>(log_, assets_dir_ / "sounds", options.audio_device);
+    browser_ = options.browser;
     register_ui_classes(classes_);
     register_physics_classes(classes_);
     register_render_classes(classes_);
@@ -170,6 +172,16 @@ void Engine::frame() {
     ++frame_count_;
     if (pending_scene_)
         open_scene(*pending_scene_);
+}
+
+void Engine::open_url(const std::string& url) {
+    if (!is_web_address(url)) {
+        log_.error("not a web address, not opened: " + url);
+        return;
+    }
+    opened_urls_.push_back(url);
+    if (browser_ && !open_in_browser(url))
+        log_.error("the browser could not be started for " + url);
 }
 
 } // namespace engine

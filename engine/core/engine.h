@@ -34,6 +34,8 @@ struct EngineOptions {
     // Only the windowed game plays through the sound card; tests and scripted runs never open
     // it, and their voices move on by game time instead.
     bool audio_device = false;
+    // Only the windowed game hands addresses to the browser; elsewhere they are just recorded.
+    bool browser = false;
 };
 
 class Engine {
@@ -65,6 +67,11 @@ public:
     void set_delta_time(float dt) { delta_ = dt; }
     float fixed_step() const { return fixed_step_; }
     uint64_t frame_count() const { return frame_count_; }
+
+    // Opens an http or https address in the system's browser (others are refused and logged);
+    // every address asked for is recorded, browser or not.
+    void open_url(const std::string& url);
+    const std::vector<std::string>& opened_urls() const { return opened_urls_; }
 
     // Replaces the scene at the end of the current frame.
     void load_scene(int build_index);
@@ -113,6 +120,8 @@ private:
     std::optional<int> pending_scene_;
     std::string scene_error_;
     std::vector<UiEvent> ui_events_;
+    std::vector<std::string> opened_urls_;
+    bool browser_ = false;
     double time_ = 0.0;
     float delta_;
     float fixed_step_;

@@ -297,6 +297,10 @@ void DemoStage::AddKill() {
     combo_label.text = "<size=32><b>-</b></size> " + std::to_string(combo);
 }
 
+void DemoStage::OpenURL(const std::string& url) {
+    engine().open_url(url);
+}
+
 void DemoStage::inspect(nlohmann::json& out) const {
     out["stage"] = {{"playing", Playing},
                     {"enemies", CurrentEnemyNum},

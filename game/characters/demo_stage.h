@@ -65,6 +65,8 @@ public:
         (void)v;
     }
     void PlayDieoutSound() {}
+    // Opens a web address in the system's browser.
+    void OpenURL(const std::string& url);
 
     float current_spawn_gap() const { return CurrentSpawnGap; }
     int32_t current_kill_num() const { return currentKillNum; }

@@ -280,3 +280,14 @@ TEST_F(StageTest, APlayerFallingTwoBelowTheGroundIsPutBackAtTheCentre) {
     // Its own update, after the stage's, lets it settle a skin above the ground.
     EXPECT_NEAR(glm::length(p->transform().position()), 0.0f, 0.05f);
 }
+
+TEST_F(StageTest, OpenURLHandsOnlyWebAddressesToTheBrowser) {
+    build_stage();
+    stage->OpenURL("https://example.org/arena");
+    stage->OpenURL("HTTP://example.org/");
+    stage->OpenURL("file:///etc/passwd");
+    stage->OpenURL("javascript:alert(1)");
+    stage->OpenURL("https://example.org/\nsecond");
+    EXPECT_EQ(e.opened_urls(),
+              (std::vector<std::string>{"https://example.org/arena", "HTTP://example.org/"}));
+}
