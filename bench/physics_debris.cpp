@@ -3,7 +3,8 @@
 // losing their collider halfway through their life and then removed), timed one engine frame at a
 // time against a plain Bullet world with the same bodies in which every pair of boxes collides.
 //
-//   bench_physics_debris [--benchmark_filter=...]
+// Repetitions taken in random turns are steadier on a busy machine:
+//   bench_physics_debris --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -194,7 +195,9 @@ private:
 // collider collides with nothing; characters are kinematic capsules moved along the same walk.
 class BulletArena {
 public:
-    BulletArena() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    explicit BulletArena(bool ignore_debris_pairs)
+        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_),
+          debris_mask_(ignore_debris_pairs ? ~kDebrisGroup : -1) {
         world_.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         world_.setForceUpdateAllAabbs(false);
         add_static(btVector3(0, -0.5f, 0), btVector3(kArena, 0.5f, kArena));
@@ -260,7 +263,7 @@ private:
         o->setCollisionShape(shapes_.back().get());
         o->setWorldTransform(btTransform(btQuaternion::getIdentity(), p));
         o->setActivationState(ISLAND_SLEEPING);
-        world_.addCollisionObject(o.get());
+        world_.addCollisionObject(o.get(), kWorldGroup, -1);
         fixed_.push_back(std::move(o));
     }
 
@@ -273,7 +276,7 @@ private:
             o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                  (grow > 0 ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
             o->setActivationState(DISABLE_DEACTIVATION);
-            world_.addCollisionObject(o.get());
+            world_.addCollisionObject(o.get(), kWorldGroup, -1);
             capsules_.push_back(o.get());
             fixed_.push_back(std::move(o));
         }
@@ -311,7 +314,7 @@ private:
         b.body->setCcdSweptSphereRadius(0.4f * size);
         b.body->setLinearVelocity(btVector3(v.x, v.y, v.z));
         b.body->setAngularVelocity(btVector3(1, 1, 1));
-        world_.addRigidBody(b.body.get());
+        world_.addRigidBody(b.body.get(), kDebrisGroup, debris_mask_);
         return b;
     }
 
@@ -339,6 +342,11 @@ private:
     std::deque<Thrown> thrown_;
     Draws draws_;
     int frame_ = 0;
+    // Groups set for every object: Bullet's defaults would put static objects in a group of
+    // their own that static objects skip.
+    static constexpr int kWorldGroup = 1;
+    static constexpr int kDebrisGroup = 2;
+    int debris_mask_ = -1;
 };
 
 double quantile(std::vector<double> v, double q) {
@@ -371,7 +379,13 @@ void BM_EngineDebrisAllPairs(benchmark::State& state) {
 }
 
 void BM_BulletDebrisAllPairs(benchmark::State& state) {
-    BulletArena arena;
+    BulletArena arena(false);
+    time_frames(state, arena);
+}
+
+// For reference: plain Bullet told to skip pairs of debris by group and mask.
+void BM_BulletDebrisIgnoringDebrisPairs(benchmark::State& state) {
+    BulletArena arena(true);
     time_frames(state, arena);
 }
 
@@ -381,19 +395,28 @@ BENCHMARK(BM_EngineDebrisIgnoringDebrisPairs)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineDebrisAllPairs)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BulletDebrisAllPairs)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletDebrisIgnoringDebrisPairs)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
-// The console report, keeping each case's median for the ratios printed at the end.
+// The console report, keeping each case's medians (one per repetition) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             auto it = r.counters.find("median_ms");
-            if (it != r.counters.end())
-                medians[r.benchmark_name()] = it->second.value;
+            if (r.run_type == Run::RT_Iteration && it != r.counters.end())
+                medians[r.run_name.function_name].push_back(it->second.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> medians;
+    // The median over repetitions of a case's median frame; 0 when it did not run.
+    double median_of(const std::string& name) const {
+        auto it = medians.find(name);
+        return it == medians.end() ? 0.0 : quantile(it->second, 0.5);
+    }
+    std::map<std::string, std::vector<double>> medians;
 };
 
 } // namespace
@@ -402,15 +425,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto find = [&](const char* name) {
-        for (const auto& [n, v] : reporter.medians)
-            if (n.rfind(name, 0) == 0)
-                return v;
-        return 0.0;
-    };
+    auto find = [&](const char* name) { return reporter.median_of(name); };
     double bullet = find("BM_BulletDebrisAllPairs");
     if (bullet > 0.0) {
-        for (const char* name : {"BM_EngineDebrisIgnoringDebrisPairs", "BM_EngineDebrisAllPairs"})
+        for (const char* name : {"BM_EngineDebrisIgnoringDebrisPairs", "BM_EngineDebrisAllPairs",
+                                 "BM_BulletDebrisIgnoringDebrisPairs"})
             if (double v = find(name); v > 0.0)
                 std::printf("%-36s median frame / plain Bullet step: %.2f\n", name, v / bullet);
     }
