@@ -64,6 +64,7 @@ struct PhysicsWorld::Impl {
     std::vector<Entry*> loose_bodies; // dynamic bodies without colliders, outside Bullet's world
     std::vector<Entry*> moved_controllers;      // placed anew since the last step
     std::vector<std::pair<int, Entry*>> nested; // write-back of bodies under other objects
+    std::vector<Vec3> scratch_centres;          // build_body's part centres
     std::vector<ContactEvent> events;
     // By layer: the layers it collides with.
     std::array<uint32_t, PhysicsWorld::kLayers> masks{};
@@ -413,7 +414,8 @@ struct PhysicsWorld::Impl {
     void build_body(Entry& r, const btVector3& velocity, const btVector3& spin) {
         r.params = params_of(*r.body);
         // Each active part's centre in the body's axes; the centre of mass weighs them by volume.
-        std::vector<Vec3> centres;
+        std::vector<Vec3>& centres = scratch_centres; // no allocation per body built
+        centres.clear();
         float total = 0.0f;
         Vec3 weighted{0.0f};
         for (Part* p : r.parts) {
