@@ -1,7 +1,8 @@
-// The arena at its busiest, for the physics layer: 100 walking character controllers and some
-// 3,000 small debris boxes (1,500 resting from the start, the rest thrown in bursts of 55 a frame,
-// losing their collider halfway through their life and then removed), timed one engine frame at a
-// time against a plain Bullet world with the same bodies in which every pair of boxes collides.
+// The arena for the physics layer: 100 walking character controllers and some 3,000 small debris
+// boxes, timed one engine frame at a time against a plain Bullet world with the same bodies in
+// which every pair of boxes collides. At its busiest, 1,500 boxes rest from the start and the rest
+// are thrown in bursts of 55 every frame, losing their collider halfway through their life; in the
+// steady case a burst comes every 9 frames and lives 10 s, its collider gone after 5 s.
 //
 // Repetitions taken in random turns are steadier on a busy machine:
 //   bench_physics_debris --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
@@ -30,12 +31,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float kStep = 0.02f;
 constexpr int kCharacters = 100;
-constexpr int kResting = 1500;
 constexpr int kBurst = 55;
-constexpr int kLifeFrames = 27;          // a thrown box lives this many frames...
-constexpr int kColliderFrames = 14;      // ...and loses its collider after this many
-constexpr int kSettleFrames = 150;       // the resting boxes fall asleep before timing
-constexpr int kWarmFrames = kLifeFrames; // the thrown boxes reach their steady number
+constexpr int kSettleFrames = 150; // the resting boxes fall asleep before timing
+
+// How debris comes and goes. After `life` frames of warming up, the thrown boxes are at their
+// steady number.
+struct Rhythm {
+    int resting = 0;       // boxes lying on the ground from the start
+    int burst_every = 1;   // frames between bursts of kBurst boxes
+    int life = 1;          // frames a thrown box lives...
+    int collider_life = 1; // ...and keeps its collider
+};
+// At its busiest: half the boxes resting, a burst every frame.
+constexpr Rhythm kBusiest{1500, 1, 27, 14};
+// The arena's own rhythm with 3,000 boxes: a death every 9 frames, 10 s of life, the collider
+// gone after 5 s.
+constexpr Rhythm kSteady{0, 9, 500, 250};
 constexpr int kDebrisLayer = 1;
 constexpr float kArena = 30.0f; // half the ground's side
 
@@ -92,7 +103,7 @@ Spawn burst_spawn(Draws& draws, const engine::Vec3& at) {
 // The arena run by the engine: ground, walls, characters walking, debris thrown and removed.
 class EngineArena {
 public:
-    explicit EngineArena(bool ignore_debris_pairs) {
+    EngineArena(const Rhythm& rhythm, bool ignore_debris_pairs) : rhythm_(rhythm) {
         engine::EngineOptions options;
         options.default_delta = kStep;
         engine_ = std::make_unique<engine::Engine>(options);
@@ -115,13 +126,13 @@ public:
             o->transform().set_position(character_start(k));
             characters_.push_back(o->add_component<engine::CharacterController>());
         }
-        for (int i = 0; i < kResting; ++i) {
+        for (int i = 0; i < rhythm_.resting; ++i) {
             float size = resting_size(i);
             add_debris(resting_position(i, size), engine::Vec3(0.0f), size);
         }
-        for (int f = 0; f < kSettleFrames; ++f)
+        for (int f = 0; rhythm_.resting > 0 && f < kSettleFrames; ++f)
             engine_->frame();
-        for (int f = 0; f < kWarmFrames; ++f)
+        for (int f = 0; f < rhythm_.life; ++f)
             frame();
     }
 
@@ -160,7 +171,10 @@ private:
     }
 
     void throw_burst() {
-        engine::Vec3 at = characters_[size_t(frame_ % kCharacters)]->transform().position();
+        if (frame_ % rhythm_.burst_every != 0)
+            return;
+        int k = (frame_ / rhythm_.burst_every) % kCharacters;
+        engine::Vec3 at = characters_[size_t(k)]->transform().position();
         for (int i = 0; i < kBurst; ++i) {
             Spawn s = burst_spawn(draws_, at);
             thrown_.push_back(Thrown{
@@ -170,13 +184,13 @@ private:
 
     void age_thrown() {
         engine::Scene& scene = engine_->scene();
-        while (!thrown_.empty() && frame_ - thrown_.front().born >= kLifeFrames) {
+        while (!thrown_.empty() && frame_ - thrown_.front().born >= rhythm_.life) {
             if (engine::Object* o = thrown_.front().object.get())
                 scene.destroy(*o);
             thrown_.pop_front();
         }
         for (Thrown& t : thrown_) {
-            if (frame_ - t.born != kColliderFrames)
+            if (frame_ - t.born != rhythm_.collider_life)
                 continue;
             if (engine::Object* o = t.object.get())
                 if (auto* box = o->get_component<engine::BoxCollider>())
@@ -184,6 +198,7 @@ private:
         }
     }
 
+    Rhythm rhythm_;
     std::unique_ptr<engine::Engine> engine_;
     std::vector<engine::CharacterController*> characters_;
     std::deque<Thrown> thrown_;
@@ -195,8 +210,9 @@ private:
 // collider collides with nothing; characters are kinematic capsules moved along the same walk.
 class BulletArena {
 public:
-    explicit BulletArena(bool ignore_debris_pairs)
-        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_),
+    BulletArena(const Rhythm& rhythm, bool ignore_debris_pairs)
+        : rhythm_(rhythm), dispatcher_(&config_),
+          world_(&dispatcher_, &broadphase_, &solver_, &config_),
           debris_mask_(ignore_debris_pairs ? ~kDebrisGroup : -1) {
         world_.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         world_.setForceUpdateAllAabbs(false);
@@ -210,13 +226,13 @@ public:
         }
         for (int k = 0; k < kCharacters; ++k)
             add_character(character_start(k));
-        for (int i = 0; i < kResting; ++i) {
+        for (int i = 0; i < rhythm_.resting; ++i) {
             float size = resting_size(i);
             resting_.push_back(add_debris(resting_position(i, size), engine::Vec3(0.0f), size));
         }
-        for (int f = 0; f < kSettleFrames; ++f)
+        for (int f = 0; rhythm_.resting > 0 && f < kSettleFrames; ++f)
             world_.stepSimulation(kStep, 0);
-        for (int f = 0; f < kWarmFrames; ++f)
+        for (int f = 0; f < rhythm_.life; ++f)
             frame();
     }
     ~BulletArena() {
@@ -231,17 +247,19 @@ public:
     void frame() {
         for (int k = 0; k < kCharacters; ++k)
             walk(k);
-        engine::Vec3 at = feet_[size_t(frame_ % kCharacters)];
-        for (int i = 0; i < kBurst; ++i) {
-            Spawn s = burst_spawn(draws_, at);
-            thrown_.push_back(Thrown{add_debris(s.position, s.velocity, s.size), frame_});
+        if (frame_ % rhythm_.burst_every == 0) {
+            engine::Vec3 at = feet_[size_t((frame_ / rhythm_.burst_every) % kCharacters)];
+            for (int i = 0; i < kBurst; ++i) {
+                Spawn s = burst_spawn(draws_, at);
+                thrown_.push_back(Thrown{add_debris(s.position, s.velocity, s.size), frame_});
+            }
         }
-        while (!thrown_.empty() && frame_ - thrown_.front().born >= kLifeFrames) {
+        while (!thrown_.empty() && frame_ - thrown_.front().born >= rhythm_.life) {
             remove(thrown_.front().body);
             thrown_.pop_front();
         }
         for (Thrown& t : thrown_)
-            if (frame_ - t.born == kColliderFrames)
+            if (frame_ - t.born == rhythm_.collider_life)
                 drop_collider(*t.body.body);
         world_.stepSimulation(kStep, 0);
         ++frame_;
@@ -329,6 +347,7 @@ private:
             world_.removeRigidBody(b.body.get());
     }
 
+    Rhythm rhythm_;
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
@@ -369,23 +388,33 @@ template <typename Arena> void time_frames(benchmark::State& state, Arena& arena
 }
 
 void BM_EngineDebrisIgnoringDebrisPairs(benchmark::State& state) {
-    EngineArena arena(true);
+    EngineArena arena(kBusiest, true);
     time_frames(state, arena);
 }
 
 void BM_EngineDebrisAllPairs(benchmark::State& state) {
-    EngineArena arena(false);
+    EngineArena arena(kBusiest, false);
     time_frames(state, arena);
 }
 
 void BM_BulletDebrisAllPairs(benchmark::State& state) {
-    BulletArena arena(false);
+    BulletArena arena(kBusiest, false);
     time_frames(state, arena);
 }
 
 // For reference: plain Bullet told to skip pairs of debris by group and mask.
 void BM_BulletDebrisIgnoringDebrisPairs(benchmark::State& state) {
-    BulletArena arena(true);
+    BulletArena arena(kBusiest, true);
+    time_frames(state, arena);
+}
+
+void BM_EngineSteadyIgnoringDebrisPairs(benchmark::State& state) {
+    EngineArena arena(kSteady, true);
+    time_frames(state, arena);
+}
+
+void BM_BulletSteadyAllPairs(benchmark::State& state) {
+    BulletArena arena(kSteady, false);
     time_frames(state, arena);
 }
 
@@ -399,6 +428,11 @@ BENCHMARK(BM_BulletDebrisIgnoringDebrisPairs)
     ->UseManualTime()
     ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineSteadyIgnoringDebrisPairs)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletSteadyAllPairs)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // The console report, keeping each case's medians (one per repetition) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -433,6 +467,10 @@ int main(int argc, char** argv) {
             if (double v = find(name); v > 0.0)
                 std::printf("%-36s median frame / plain Bullet step: %.2f\n", name, v / bullet);
     }
+    double steady = find("BM_BulletSteadyAllPairs");
+    if (double v = find("BM_EngineSteadyIgnoringDebrisPairs"); v > 0.0 && steady > 0.0)
+        std::printf("%-36s median frame / plain Bullet step: %.2f\n",
+                    "BM_EngineSteadyIgnoringDebrisPairs", v / steady);
     benchmark::Shutdown();
     return 0;
 }
