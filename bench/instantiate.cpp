@@ -74,9 +74,12 @@ void BM_BloodBurst(benchmark::State& state) {
                           engine::quat_identity());
     std::vector<engine::Object*> made;
     burst(scene, tmpl, made); // fills the pool, so every timed burst finds parked copies
+    size_t reused_before = scene.reused_copies();
     for (auto _ : state)
         burst(scene, tmpl, made);
     state.SetItemsProcessed(state.iterations() * kBurst);
+    state.counters["reused"] = double(scene.reused_copies() - reused_before) /
+                               double(state.iterations() * kBurst);
 }
 
 BENCHMARK(BM_BloodBurst)
