@@ -78,8 +78,8 @@ void BM_BloodBurst(benchmark::State& state) {
     for (auto _ : state)
         burst(scene, tmpl, made);
     state.SetItemsProcessed(state.iterations() * kBurst);
-    state.counters["reused"] = double(scene.reused_copies() - reused_before) /
-                               double(state.iterations() * kBurst);
+    state.counters["reused"] =
+        double(scene.reused_copies() - reused_before) / double(state.iterations() * kBurst);
 }
 
 BENCHMARK(BM_BloodBurst)
@@ -95,9 +95,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                times_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        // With repetitions, the median stands for the case.
+        for (const Run& r : runs) {
+            if (r.error_occurred)
+                continue;
+            if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
+                times_[r.run_name.str()] = r.GetAdjustedCPUTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                times_[r.run_name.str()] = r.GetAdjustedCPUTime();
+        }
     }
     void print_ratios() const {
         for (const char* live : {"0", "3000"}) {

@@ -96,11 +96,17 @@ void Scene::awake_subtree(Object& o) {
 void Scene::end_batch() {
     if (--batch_depth_ > 0)
         return;
+    // An awake() may open a batch of its own, so the list is taken out before the walk; its
+    // storage goes back afterwards, sparing each copy the allocations.
     std::vector<Component*> pending;
     pending.swap(pending_awake_);
     for (Component* c : pending)
         if (c->alive())
             awake_if_ready(*c);
+    if (pending_awake_.empty()) {
+        pending.clear();
+        pending_awake_.swap(pending);
+    }
 }
 
 Object* Scene::make_object(const std::string& name, Transform* parent, Spares& spares) {
@@ -114,6 +120,7 @@ Object* Scene::make_object(const std::string& name, Transform* parent, Spares& s
 Object* Scene::copy_tree(const Object& original, Transform* parent, Spares& spares) {
     CopyMap& map = *copy_map_;
     Object* copy = make_object(original.name, parent, spares);
+    copy->components_.reserve(original.components_.size());
     copy->tag = original.tag;
     copy->active_ = original.active_;
     copy->transform().set_local_position(original.transform().local_position());
