@@ -12,21 +12,6 @@ Object::Object(Scene& scene, std::string n)
 
 Object::~Object() = default;
 
-void Object::clear_for_reuse(const std::string& n) {
-    name = n;
-    tag.clear();
-    handle_ = Handle{};
-    pool_ = nullptr;
-    transform_.clear_for_reuse();
-    active_ = true;
-    destroying_ = false;
-    slot_ = 0;
-    copy_of_ = Handle{};
-    parking_ = 0;
-    park_index_ = 0;
-    components_.clear();
-}
-
 Engine& Object::engine() const {
     return scene_->engine();
 }

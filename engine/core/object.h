@@ -73,18 +73,11 @@ public:
 private:
     friend class Scene;
     template <typename T> const ClassInfoBase& class_info();
-    // Back to the state of a newly made object named `name`, with no handle and no components:
-    // a parked shell about to serve a new copy. Every member below is reset here.
-    void clear_for_reuse(const std::string& name);
     Scene* scene_;
     Transform transform_;
     bool active_ = true;
     bool destroying_ = false;
     size_t slot_ = 0; // index in the scene's object list, renumbered at each flush
-    Handle copy_of_;  // on the root of a copy of a template: the template, for the copy pool
-    // While a removed copy waits for the flush to be parked: 1 + its record, its place in it.
-    uint32_t parking_ = 0;
-    uint32_t park_index_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

@@ -16,31 +16,14 @@ Scene::Scene(Engine& engine, int build_index, bool runs)
 
 Scene::~Scene() {
     // Every on_destroy runs while all objects still exist; then everything is freed.
-    pool_limit_ = 0;
     for (auto& o : objects_)
         if (o && !o->destroying_)
             if (o->transform().parent() == nullptr)
                 remove_now(*o);
-    parking_.clear();
-    parking_nodes_.clear();
-    pools_.clear();
     graveyard_.clear();
     component_graveyard_.clear();
     objects_.clear();
     physics_.reset();
-}
-
-namespace {
-uint64_t pool_key(Handle h) {
-    return uint64_t(h.index) << 32 | h.generation;
-}
-} // namespace
-
-size_t Scene::parked_objects() const {
-    size_t n = 0;
-    for (const auto& [key, pool] : pools_)
-        n += pool.shells.size();
-    return n;
 }
 
 PhysicsWorld& Scene::physics() {
@@ -50,10 +33,7 @@ PhysicsWorld& Scene::physics() {
 }
 
 Object* Scene::create_object(std::string name, Transform* parent) {
-    return adopt(std::make_unique<Object>(*this, std::move(name)), parent);
-}
-
-Object* Scene::adopt(std::unique_ptr<Object> object, Transform* parent) {
+    auto object = std::make_unique<Object>(*this, std::move(name));
     Object* raw = object.get();
     raw->pool_ = &engine_->handles();
     raw->handle_ = raw->pool_->add(raw);
@@ -109,17 +89,9 @@ void Scene::end_batch() {
     }
 }
 
-Object* Scene::make_object(const std::string& name, Transform* parent, Spares& spares) {
-    if (spares.next == spares.end)
-        return create_object(name, parent);
-    std::unique_ptr<Object> shell = std::move(*spares.next++);
-    shell->clear_for_reuse(name);
-    return adopt(std::move(shell), parent);
-}
-
-Object* Scene::copy_tree(const Object& original, Transform* parent, Spares& spares) {
+Object* Scene::copy_tree(const Object& original, Transform* parent) {
     CopyMap& map = *copy_map_;
-    Object* copy = make_object(original.name, parent, spares);
+    Object* copy = create_object(original.name, parent);
     copy->components_.reserve(original.components_.size());
     copy->tag = original.tag;
     copy->active_ = original.active_;
@@ -137,36 +109,15 @@ Object* Scene::copy_tree(const Object& original, Transform* parent, Spares& spar
     }
     for (Object* child : original.transform().children())
         if (!child->destroying_)
-            copy_tree(*child, &copy->transform(), spares);
+            copy_tree(*child, &copy->transform());
     return copy;
-}
-
-Scene::Pool* Scene::pool_with_tree(const Object& original) {
-    auto it = pools_.find(pool_key(original.handle()));
-    if (it == pools_.end())
-        return nullptr;
-    Pool& pool = it->second;
-    return pool.tree_size > 0 && pool.shells.size() >= pool.tree_size ? &pool : nullptr;
 }
 
 Object* Scene::instantiate(const Object& original, Transform* parent) {
     begin_batch();
-    // The template store's scene is the one that never runs.
-    bool from_template = &original.scene() != this && !original.scene().runs();
-    Pool* pool = from_template ? pool_with_tree(original) : nullptr;
-    Spares spares;
-    if (pool != nullptr) {
-        spares.end = pool->shells.data() + pool->shells.size();
-        spares.next = spares.end - pool->tree_size;
-        ++reused_copies_;
-    }
     copy_map_->clear();
     copy_pairs_.clear();
-    Object* root = copy_tree(original, parent, spares);
-    if (pool != nullptr)
-        pool->shells.resize(pool->shells.size() - pool->tree_size);
-    if (from_template)
-        root->copy_of_ = original.handle();
+    Object* root = copy_tree(original, parent);
     if (parent == nullptr) {
         // A copy of a child keeps its world placement, as if detached from the original's parent.
         root->transform().set_position(original.transform().position());
@@ -238,79 +189,7 @@ void Scene::remove_component_now(Component& c) {
     }
 }
 
-namespace {
-// Whether `copy` has the object tree of `original`, listing the copy's objects depth first.
-bool same_shape(Object& copy, const Object& original, std::vector<Object*>& nodes) {
-    nodes.push_back(&copy);
-    const auto& mine = copy.transform().children();
-    size_t i = 0;
-    for (Object* child : original.transform().children()) {
-        if (child->destroying())
-            continue;
-        if (i >= mine.size() || !same_shape(*mine[i], *child, nodes))
-            return false;
-        ++i;
-    }
-    return i == mine.size();
-}
-} // namespace
-
-void Scene::begin_parking(Object& root) {
-    auto* original = static_cast<Object*>(engine_->handles().get(root.copy_of_));
-    if (pool_limit_ == 0 || original == nullptr)
-        return;
-    size_t first = parking_nodes_.size();
-    bool ok = same_shape(root, *original, parking_nodes_);
-    for (size_t i = first; ok && i < parking_nodes_.size(); ++i)
-        ok = parking_nodes_[i]->parking_ == 0; // not already in another copy's record
-    if (!ok) {
-        parking_nodes_.resize(first);
-        return;
-    }
-    parking_.push_back(
-        Parking{root.copy_of_, uint32_t(first), uint32_t(parking_nodes_.size() - first)});
-    for (size_t i = first; i < parking_nodes_.size(); ++i) {
-        parking_nodes_[i]->parking_ = uint32_t(parking_.size());
-        parking_nodes_[i]->park_index_ = uint32_t(i);
-    }
-}
-
-void Scene::park_removed_copies() {
-    if (parking_.empty())
-        return;
-    // Every listed object is still in memory here: live, in the graveyard, or moved below.
-    for (Object* n : parking_nodes_)
-        n->parking_ = 0;
-    parking_shells_.resize(parking_nodes_.size());
-    for (auto& shell : graveyard_) {
-        size_t i = shell ? shell->park_index_ : parking_nodes_.size();
-        if (i < parking_nodes_.size() && parking_nodes_[i] == shell.get())
-            parking_shells_[i] = std::move(shell);
-    }
-    for (const Parking& p : parking_) {
-        auto first = parking_shells_.begin() + p.first;
-        auto last = first + p.count;
-        // A copy that lost an object to a hook (moved out of the tree in an on_destroy) is freed
-        // as usual.
-        bool whole = std::all_of(first, last, [](const auto& shell) { return shell != nullptr; });
-        Pool& pool = pools_[pool_key(p.of)];
-        if (pool.shells.empty())
-            pool.tree_size = p.count;
-        if (!whole || p.count != pool.tree_size || pool.shells.size() + p.count > pool_limit_)
-            continue; // freed with the scratch
-        for (auto it = first; it != last; ++it) {
-            (*it)->components_.clear(); // a reused copy gets fresh components
-            pool.shells.push_back(std::move(*it));
-        }
-    }
-    parking_shells_.clear();
-    parking_nodes_.clear();
-    parking_.clear();
-}
-
 void Scene::remove_now(Object& o) {
-    if (o.copy_of_.index != 0 && o.parking_ == 0)
-        begin_parking(o);
     o.destroying_ = true;
     o.transform().set_parent(nullptr, false);
     // Children are detached one by one so that the hierarchy stays consistent for on_destroy.
@@ -446,7 +325,6 @@ void Scene::flush_destroyed() {
                 remove_now(*o);
     }
     compact();
-    park_removed_copies();
     graveyard_.clear();
     component_graveyard_.clear();
 }

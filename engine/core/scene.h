@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -35,9 +34,7 @@ public:
 
     Object* create_object(std::string name, Transform* parent = nullptr);
     // Deep copy of an object tree, from this scene or the template store; references into the
-    // copied tree point at the copy. A copy of a template reuses the object shells of a removed
-    // copy of the same template when one is parked (see set_copy_pool_limit); it is then the
-    // same as a fresh copy: new handles, the template's values, fresh components.
+    // copied tree point at the copy.
     Object* instantiate(const Object& original, Transform* parent = nullptr);
     Object* instantiate(const Object& original, const Vec3& position, const Quat& rotation);
 
@@ -79,14 +76,6 @@ public:
         }
     }
 
-    // Removed copies of a template whose object tree kept the template's shape (its
-    // components may have changed: they are made anew) are parked at the flush, up to this many
-    // objects per template; 0 turns the pool off. The pool goes with the scene.
-    void set_copy_pool_limit(size_t per_template) { pool_limit_ = per_template; }
-    // Copies served by a parked tree so far, and the objects parked now; for tests and figures.
-    size_t reused_copies() const { return reused_copies_; }
-    size_t parked_objects() const;
-
     Scheduler& scheduler() { return scheduler_; }
     PhysicsWorld& physics();
 
@@ -116,30 +105,7 @@ private:
     void remove_component_now(Component& c);
     // Drops what the flush freed from the walks' lists and renumbers the objects' slots.
     void compact();
-    // Parked object shells of one template: whole trees of `tree_size` shells one after
-    // another, each in the template's depth-first order. Flat, so parking costs no allocation.
-    struct Pool {
-        size_t tree_size = 0;
-        std::vector<std::unique_ptr<Object>> shells;
-    };
-    // The shells handed to one copy, in order; past the end, new objects are made.
-    struct Spares {
-        std::unique_ptr<Object>* next = nullptr;
-        std::unique_ptr<Object>* end = nullptr;
-    };
-    // A copy being removed, whose objects are parking_nodes_[first, first + count): parked at
-    // the flush if all of them went.
-    struct Parking {
-        Handle of;
-        uint32_t first;
-        uint32_t count;
-    };
-    Object* adopt(std::unique_ptr<Object> object, Transform* parent);
-    Object* make_object(const std::string& name, Transform* parent, Spares& spares);
-    Object* copy_tree(const Object& original, Transform* parent, Spares& spares);
-    Pool* pool_with_tree(const Object& original);
-    void begin_parking(Object& root);
-    void park_removed_copies();
+    Object* copy_tree(const Object& original, Transform* parent);
 
     Engine* engine_;
     int build_index_;
@@ -162,12 +128,6 @@ private:
     // between filling and reading them.
     std::unique_ptr<CopyMap> copy_map_;
     std::vector<std::pair<const Component*, Component*>> copy_pairs_;
-    size_t pool_limit_ = 512;
-    std::vector<Parking> parking_;
-    std::vector<Object*> parking_nodes_;
-    std::vector<std::unique_ptr<Object>> parking_shells_; // scratch of the flush
-    std::unordered_map<uint64_t, Pool> pools_;            // by the template's handle
-    size_t reused_copies_ = 0;
 };
 
 } // namespace engine

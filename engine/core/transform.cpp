@@ -86,14 +86,6 @@ Transform* Transform::child(size_t i) const {
     return i < children_.size() ? &children_[i]->transform() : nullptr;
 }
 
-void Transform::clear_for_reuse() {
-    parent_ = nullptr;
-    children_.clear();
-    local_position_ = Vec3(0.0f);
-    local_rotation_ = quat_identity();
-    local_scale_ = Vec3(1.0f);
-}
-
 void Transform::set_parent(Transform* parent, bool keep_world) {
     Object* new_parent = parent == nullptr ? nullptr : &parent->object();
     if (new_parent == parent_)

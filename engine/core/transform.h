@@ -65,8 +65,6 @@ public:
 private:
     friend class Scene;
     friend class Object;
-    // Back to a fresh transform (no parent, no children, identity), for a recycled object.
-    void clear_for_reuse();
     Object* owner_;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
