@@ -17,6 +17,7 @@
 
 #include "engine/assets/template_store.h"
 #include "engine/core/engine.h"
+#include "engine/physics/physics_world.h"
 
 namespace {
 
@@ -72,8 +73,10 @@ void BM_BloodBurst(benchmark::State& state) {
     for (int64_t i = 0; i < state.range(0); ++i)
         scene.instantiate(tmpl, engine::Vec3(float(i % 100), 0.0f, float(i / 100)),
                           engine::quat_identity());
+    // One step builds the live copies' bodies, as the arena's frames would have.
+    scene.physics().step(e.fixed_step());
     std::vector<engine::Object*> made;
-    burst(scene, tmpl, made); // first use of the scene's lists and the physics world
+    burst(scene, tmpl, made); // first use of the scene's lists
     for (auto _ : state)
         burst(scene, tmpl, made);
     state.SetItemsProcessed(state.iterations() * kBurst);
