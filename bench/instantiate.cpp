@@ -1,6 +1,7 @@
 // The cost of the arena's blood: bursts of 60 instance copies of a small template (Rigidbody,
-// BoxCollider, VoxelBox) made, removed and flushed, with the scene's copy pool on and off, in an
-// empty scene and beside 3,000 live copies. Prints the time per burst and the fresh / pooled ratio.
+// BoxCollider, VoxelBox) made, removed and flushed, in an empty scene and beside 3,000 live
+// copies (the arena's steady state). Prints the time per burst and how much the live copies add:
+// what a removal still pays per object in the scene.
 //
 //   bench_instantiate [google benchmark flags]
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 
 #include "engine/assets/template_store.h"
 #include "engine/core/engine.h"
+#include "engine/physics/physics_world.h"
 
 namespace {
 
@@ -60,50 +62,51 @@ void burst(engine::Scene& scene, const engine::Object& tmpl, std::vector<engine:
     scene.flush_destroyed();
 }
 
-// range(0): the pool's limit per template (0 turns pooling off); range(1): live copies beside.
+// range(0): live copies beside the bursts.
 void BM_BloodBurst(benchmark::State& state) {
     TemplateFolder folder;
     engine::EngineOptions options;
     options.assets_dir = folder.path();
     engine::Engine e(options);
     engine::Scene& scene = e.scene();
-    scene.set_copy_pool_limit(size_t(state.range(0)));
     engine::Object& tmpl = e.templates().get("blood");
-    for (int64_t i = 0; i < state.range(1); ++i)
+    for (int64_t i = 0; i < state.range(0); ++i)
         scene.instantiate(tmpl, engine::Vec3(float(i % 100), 0.0f, float(i / 100)),
                           engine::quat_identity());
+    // One step builds the live copies' bodies, as the arena's frames would have.
+    scene.physics().step(e.fixed_step());
     std::vector<engine::Object*> made;
-    burst(scene, tmpl, made); // fills the pool, so every timed burst finds parked copies
+    burst(scene, tmpl, made); // first use of the scene's lists
     for (auto _ : state)
         burst(scene, tmpl, made);
     state.SetItemsProcessed(state.iterations() * kBurst);
 }
 
-BENCHMARK(BM_BloodBurst)
-    ->ArgNames({"pool", "live"})
-    ->Args({0, 0})
-    ->Args({512, 0})
-    ->Args({0, 3000})
-    ->Args({512, 3000})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BloodBurst)->ArgName("live")->Arg(0)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
-// Keeps each case's time per burst, to print the ratio of fresh copies to pooled ones.
+// Keeps each case's time per burst, to print the ratio of the crowded case to the empty one.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                times_[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    }
-    void print_ratios() const {
-        for (const char* live : {"0", "3000"}) {
-            auto fresh = times_.find(std::string("BM_BloodBurst/pool:0/live:") + live);
-            auto pooled = times_.find(std::string("BM_BloodBurst/pool:512/live:") + live);
-            if (fresh == times_.end() || pooled == times_.end() || pooled->second <= 0.0)
+        // With repetitions, the median stands for the case.
+        for (const Run& r : runs) {
+            if (r.error_occurred)
                 continue;
-            std::printf("live %s: fresh / pooled = %.2f\n", live, fresh->second / pooled->second);
+            if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
+                times_[r.run_name.str()] = r.GetAdjustedCPUTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                times_[r.run_name.str()] = r.GetAdjustedCPUTime();
         }
+    }
+    void print_ratio() const {
+        auto empty = times_.find("BM_BloodBurst/live:0");
+        auto crowded = times_.find("BM_BloodBurst/live:3000");
+        if (empty == times_.end() || crowded == times_.end() || empty->second <= 0.0)
+            return;
+        std::printf("per copy: %.2f us alone, %.2f us beside 3000; crowded / empty = %.2f\n",
+                    empty->second / kBurst, crowded->second / kBurst,
+                    crowded->second / empty->second);
     }
 
 private:
@@ -116,7 +119,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratios();
+    reporter.print_ratio();
     benchmark::Shutdown();
     return 0;
 }

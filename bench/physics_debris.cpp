@@ -1,9 +1,11 @@
-// The arena at its busiest, for the physics layer: 100 walking character controllers and some
-// 3,000 small debris boxes (1,500 resting from the start, the rest thrown in bursts of 55 a frame,
-// losing their collider halfway through their life and then removed), timed one engine frame at a
-// time against a plain Bullet world with the same bodies in which every pair of boxes collides.
+// The arena for the physics layer: 100 walking character controllers and some 3,000 small debris
+// boxes, timed one engine frame at a time against a plain Bullet world with the same bodies in
+// which every pair of boxes collides. At its busiest, 1,500 boxes rest from the start and the rest
+// are thrown in bursts of 55 every frame, losing their collider halfway through their life; in the
+// steady case a burst comes every 9 frames and lives 10 s, its collider gone after 5 s.
 //
-//   bench_physics_debris [--benchmark_filter=...]
+// Repetitions taken in random turns are steadier on a busy machine:
+//   bench_physics_debris --benchmark_repetitions=3 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -29,12 +31,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float kStep = 0.02f;
 constexpr int kCharacters = 100;
-constexpr int kResting = 1500;
 constexpr int kBurst = 55;
-constexpr int kLifeFrames = 27;          // a thrown box lives this many frames...
-constexpr int kColliderFrames = 14;      // ...and loses its collider after this many
-constexpr int kSettleFrames = 150;       // the resting boxes fall asleep before timing
-constexpr int kWarmFrames = kLifeFrames; // the thrown boxes reach their steady number
+constexpr int kSettleFrames = 150; // the resting boxes fall asleep before timing
+
+// How debris comes and goes. After `life` frames of warming up, the thrown boxes are at their
+// steady number.
+struct Rhythm {
+    int resting = 0;       // boxes lying on the ground from the start
+    int burst_every = 1;   // frames between bursts of kBurst boxes
+    int life = 1;          // frames a thrown box lives...
+    int collider_life = 1; // ...and keeps its collider
+};
+// At its busiest: half the boxes resting, a burst every frame.
+constexpr Rhythm kBusiest{1500, 1, 27, 14};
+// The arena's own rhythm with 3,000 boxes: a death every 9 frames, 10 s of life, the collider
+// gone after 5 s.
+constexpr Rhythm kSteady{0, 9, 500, 250};
 constexpr int kDebrisLayer = 1;
 constexpr float kArena = 30.0f; // half the ground's side
 
@@ -91,7 +103,7 @@ Spawn burst_spawn(Draws& draws, const engine::Vec3& at) {
 // The arena run by the engine: ground, walls, characters walking, debris thrown and removed.
 class EngineArena {
 public:
-    explicit EngineArena(bool ignore_debris_pairs) {
+    EngineArena(const Rhythm& rhythm, bool ignore_debris_pairs) : rhythm_(rhythm) {
         engine::EngineOptions options;
         options.default_delta = kStep;
         engine_ = std::make_unique<engine::Engine>(options);
@@ -114,13 +126,13 @@ public:
             o->transform().set_position(character_start(k));
             characters_.push_back(o->add_component<engine::CharacterController>());
         }
-        for (int i = 0; i < kResting; ++i) {
+        for (int i = 0; i < rhythm_.resting; ++i) {
             float size = resting_size(i);
             add_debris(resting_position(i, size), engine::Vec3(0.0f), size);
         }
-        for (int f = 0; f < kSettleFrames; ++f)
+        for (int f = 0; rhythm_.resting > 0 && f < kSettleFrames; ++f)
             engine_->frame();
-        for (int f = 0; f < kWarmFrames; ++f)
+        for (int f = 0; f < rhythm_.life; ++f)
             frame();
     }
 
@@ -159,7 +171,10 @@ private:
     }
 
     void throw_burst() {
-        engine::Vec3 at = characters_[size_t(frame_ % kCharacters)]->transform().position();
+        if (frame_ % rhythm_.burst_every != 0)
+            return;
+        int k = (frame_ / rhythm_.burst_every) % kCharacters;
+        engine::Vec3 at = characters_[size_t(k)]->transform().position();
         for (int i = 0; i < kBurst; ++i) {
             Spawn s = burst_spawn(draws_, at);
             thrown_.push_back(Thrown{
@@ -169,13 +184,13 @@ private:
 
     void age_thrown() {
         engine::Scene& scene = engine_->scene();
-        while (!thrown_.empty() && frame_ - thrown_.front().born >= kLifeFrames) {
+        while (!thrown_.empty() && frame_ - thrown_.front().born >= rhythm_.life) {
             if (engine::Object* o = thrown_.front().object.get())
                 scene.destroy(*o);
             thrown_.pop_front();
         }
         for (Thrown& t : thrown_) {
-            if (frame_ - t.born != kColliderFrames)
+            if (frame_ - t.born != rhythm_.collider_life)
                 continue;
             if (engine::Object* o = t.object.get())
                 if (auto* box = o->get_component<engine::BoxCollider>())
@@ -183,6 +198,7 @@ private:
         }
     }
 
+    Rhythm rhythm_;
     std::unique_ptr<engine::Engine> engine_;
     std::vector<engine::CharacterController*> characters_;
     std::deque<Thrown> thrown_;
@@ -194,7 +210,10 @@ private:
 // collider collides with nothing; characters are kinematic capsules moved along the same walk.
 class BulletArena {
 public:
-    BulletArena() : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    BulletArena(const Rhythm& rhythm, bool ignore_debris_pairs)
+        : rhythm_(rhythm), dispatcher_(&config_),
+          world_(&dispatcher_, &broadphase_, &solver_, &config_),
+          debris_mask_(ignore_debris_pairs ? ~kDebrisGroup : -1) {
         world_.setGravity(btVector3(0.0f, -9.81f, 0.0f));
         world_.setForceUpdateAllAabbs(false);
         add_static(btVector3(0, -0.5f, 0), btVector3(kArena, 0.5f, kArena));
@@ -207,13 +226,13 @@ public:
         }
         for (int k = 0; k < kCharacters; ++k)
             add_character(character_start(k));
-        for (int i = 0; i < kResting; ++i) {
+        for (int i = 0; i < rhythm_.resting; ++i) {
             float size = resting_size(i);
             resting_.push_back(add_debris(resting_position(i, size), engine::Vec3(0.0f), size));
         }
-        for (int f = 0; f < kSettleFrames; ++f)
+        for (int f = 0; rhythm_.resting > 0 && f < kSettleFrames; ++f)
             world_.stepSimulation(kStep, 0);
-        for (int f = 0; f < kWarmFrames; ++f)
+        for (int f = 0; f < rhythm_.life; ++f)
             frame();
     }
     ~BulletArena() {
@@ -228,17 +247,19 @@ public:
     void frame() {
         for (int k = 0; k < kCharacters; ++k)
             walk(k);
-        engine::Vec3 at = feet_[size_t(frame_ % kCharacters)];
-        for (int i = 0; i < kBurst; ++i) {
-            Spawn s = burst_spawn(draws_, at);
-            thrown_.push_back(Thrown{add_debris(s.position, s.velocity, s.size), frame_});
+        if (frame_ % rhythm_.burst_every == 0) {
+            engine::Vec3 at = feet_[size_t((frame_ / rhythm_.burst_every) % kCharacters)];
+            for (int i = 0; i < kBurst; ++i) {
+                Spawn s = burst_spawn(draws_, at);
+                thrown_.push_back(Thrown{add_debris(s.position, s.velocity, s.size), frame_});
+            }
         }
-        while (!thrown_.empty() && frame_ - thrown_.front().born >= kLifeFrames) {
+        while (!thrown_.empty() && frame_ - thrown_.front().born >= rhythm_.life) {
             remove(thrown_.front().body);
             thrown_.pop_front();
         }
         for (Thrown& t : thrown_)
-            if (frame_ - t.born == kColliderFrames)
+            if (frame_ - t.born == rhythm_.collider_life)
                 drop_collider(*t.body.body);
         world_.stepSimulation(kStep, 0);
         ++frame_;
@@ -260,7 +281,7 @@ private:
         o->setCollisionShape(shapes_.back().get());
         o->setWorldTransform(btTransform(btQuaternion::getIdentity(), p));
         o->setActivationState(ISLAND_SLEEPING);
-        world_.addCollisionObject(o.get());
+        world_.addCollisionObject(o.get(), kWorldGroup, -1);
         fixed_.push_back(std::move(o));
     }
 
@@ -273,7 +294,7 @@ private:
             o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                                  (grow > 0 ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
             o->setActivationState(DISABLE_DEACTIVATION);
-            world_.addCollisionObject(o.get());
+            world_.addCollisionObject(o.get(), kWorldGroup, -1);
             capsules_.push_back(o.get());
             fixed_.push_back(std::move(o));
         }
@@ -311,7 +332,7 @@ private:
         b.body->setCcdSweptSphereRadius(0.4f * size);
         b.body->setLinearVelocity(btVector3(v.x, v.y, v.z));
         b.body->setAngularVelocity(btVector3(1, 1, 1));
-        world_.addRigidBody(b.body.get());
+        world_.addRigidBody(b.body.get(), kDebrisGroup, debris_mask_);
         return b;
     }
 
@@ -326,6 +347,7 @@ private:
             world_.removeRigidBody(b.body.get());
     }
 
+    Rhythm rhythm_;
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
@@ -339,6 +361,11 @@ private:
     std::deque<Thrown> thrown_;
     Draws draws_;
     int frame_ = 0;
+    // Groups set for every object: Bullet's defaults would put static objects in a group of
+    // their own that static objects skip.
+    static constexpr int kWorldGroup = 1;
+    static constexpr int kDebrisGroup = 2;
+    int debris_mask_ = -1;
 };
 
 double quantile(std::vector<double> v, double q) {
@@ -361,17 +388,33 @@ template <typename Arena> void time_frames(benchmark::State& state, Arena& arena
 }
 
 void BM_EngineDebrisIgnoringDebrisPairs(benchmark::State& state) {
-    EngineArena arena(true);
+    EngineArena arena(kBusiest, true);
     time_frames(state, arena);
 }
 
 void BM_EngineDebrisAllPairs(benchmark::State& state) {
-    EngineArena arena(false);
+    EngineArena arena(kBusiest, false);
     time_frames(state, arena);
 }
 
 void BM_BulletDebrisAllPairs(benchmark::State& state) {
-    BulletArena arena;
+    BulletArena arena(kBusiest, false);
+    time_frames(state, arena);
+}
+
+// For reference: plain Bullet told to skip pairs of debris by group and mask.
+void BM_BulletDebrisIgnoringDebrisPairs(benchmark::State& state) {
+    BulletArena arena(kBusiest, true);
+    time_frames(state, arena);
+}
+
+void BM_EngineSteadyIgnoringDebrisPairs(benchmark::State& state) {
+    EngineArena arena(kSteady, true);
+    time_frames(state, arena);
+}
+
+void BM_BulletSteadyAllPairs(benchmark::State& state) {
+    BulletArena arena(kSteady, false);
     time_frames(state, arena);
 }
 
@@ -381,19 +424,33 @@ BENCHMARK(BM_EngineDebrisIgnoringDebrisPairs)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineDebrisAllPairs)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BulletDebrisAllPairs)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletDebrisIgnoringDebrisPairs)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineSteadyIgnoringDebrisPairs)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulletSteadyAllPairs)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
-// The console report, keeping each case's median for the ratios printed at the end.
+// The console report, keeping each case's medians (one per repetition) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             auto it = r.counters.find("median_ms");
-            if (it != r.counters.end())
-                medians[r.benchmark_name()] = it->second.value;
+            if (r.run_type == Run::RT_Iteration && it != r.counters.end())
+                medians[r.run_name.function_name].push_back(it->second.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> medians;
+    // The median over repetitions of a case's median frame; 0 when it did not run.
+    double median_of(const std::string& name) const {
+        auto it = medians.find(name);
+        return it == medians.end() ? 0.0 : quantile(it->second, 0.5);
+    }
+    std::map<std::string, std::vector<double>> medians;
 };
 
 } // namespace
@@ -402,18 +459,18 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto find = [&](const char* name) {
-        for (const auto& [n, v] : reporter.medians)
-            if (n.rfind(name, 0) == 0)
-                return v;
-        return 0.0;
-    };
+    auto find = [&](const char* name) { return reporter.median_of(name); };
     double bullet = find("BM_BulletDebrisAllPairs");
     if (bullet > 0.0) {
-        for (const char* name : {"BM_EngineDebrisIgnoringDebrisPairs", "BM_EngineDebrisAllPairs"})
+        for (const char* name : {"BM_EngineDebrisIgnoringDebrisPairs", "BM_EngineDebrisAllPairs",
+                                 "BM_BulletDebrisIgnoringDebrisPairs"})
             if (double v = find(name); v > 0.0)
                 std::printf("%-36s median frame / plain Bullet step: %.2f\n", name, v / bullet);
     }
+    double steady = find("BM_BulletSteadyAllPairs");
+    if (double v = find("BM_EngineSteadyIgnoringDebrisPairs"); v > 0.0 && steady > 0.0)
+        std::printf("%-36s median frame / plain Bullet step: %.2f\n",
+                    "BM_EngineSteadyIgnoringDebrisPairs", v / steady);
     benchmark::Shutdown();
     return 0;
 }

@@ -11,7 +11,8 @@
 namespace engine {
 
 Scene::Scene(Engine& engine, int build_index, bool runs)
-    : engine_(&engine), build_index_(build_index), runs_(runs) {}
+    : engine_(&engine), build_index_(build_index), runs_(runs),
+      copy_map_(std::make_unique<CopyMap>()) {}
 
 Scene::~Scene() {
     // Every on_destroy runs while all objects still exist; then everything is freed.
@@ -75,16 +76,23 @@ void Scene::awake_subtree(Object& o) {
 void Scene::end_batch() {
     if (--batch_depth_ > 0)
         return;
+    // An awake() may open a batch of its own, so the list is taken out before the walk; its
+    // storage goes back afterwards, sparing each copy the allocations.
     std::vector<Component*> pending;
     pending.swap(pending_awake_);
     for (Component* c : pending)
         if (c->alive())
             awake_if_ready(*c);
+    if (pending_awake_.empty()) {
+        pending.clear();
+        pending_awake_.swap(pending);
+    }
 }
 
-Object* Scene::copy_tree(const Object& original, Transform* parent, CopyMap& map,
-                         std::vector<std::pair<const Component*, Component*>>& pairs) {
+Object* Scene::copy_tree(const Object& original, Transform* parent) {
+    CopyMap& map = *copy_map_;
     Object* copy = create_object(original.name, parent);
+    copy->components_.reserve(original.components_.size());
     copy->tag = original.tag;
     copy->active_ = original.active_;
     copy->transform().set_local_position(original.transform().local_position());
@@ -97,27 +105,27 @@ Object* Scene::copy_tree(const Object& original, Transform* parent, CopyMap& map
         Component* cc = copy->add_component(c->class_info());
         cc->enabled = c->enabled;
         map.add(static_cast<const Component*>(c.get()), cc);
-        pairs.emplace_back(c.get(), cc);
+        copy_pairs_.emplace_back(c.get(), cc);
     }
     for (Object* child : original.transform().children())
         if (!child->destroying_)
-            copy_tree(*child, &copy->transform(), map, pairs);
+            copy_tree(*child, &copy->transform());
     return copy;
 }
 
 Object* Scene::instantiate(const Object& original, Transform* parent) {
     begin_batch();
-    CopyMap map;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    Object* root = copy_tree(original, parent, map, pairs);
+    copy_map_->clear();
+    copy_pairs_.clear();
+    Object* root = copy_tree(original, parent);
     if (parent == nullptr) {
         // A copy of a child keeps its world placement, as if detached from the original's parent.
         root->transform().set_position(original.transform().position());
         root->transform().set_rotation(original.transform().rotation());
         root->transform().set_local_scale(original.transform().lossy_scale());
     }
-    for (auto& [src, dst] : pairs)
-        copy_fields(src->class_info().fields(), dst, src, map);
+    for (auto& [src, dst] : copy_pairs_)
+        copy_fields(src->class_info().fields(), dst, src, *copy_map_);
     end_batch();
     return root;
 }

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class CopyMap;
 class Engine;
 class PhysicsWorld;
 
@@ -75,8 +76,6 @@ public:
         }
     }
 
-    void set_copy_pool_limit(size_t per_template) { pool_limit_ = per_template; }
-
     Scheduler& scheduler() { return scheduler_; }
     PhysicsWorld& physics();
 
@@ -106,8 +105,7 @@ private:
     void remove_component_now(Component& c);
     // Drops what the flush freed from the walks' lists and renumbers the objects' slots.
     void compact();
-    Object* copy_tree(const Object& original, Transform* parent, CopyMap& map,
-                      std::vector<std::pair<const Component*, Component*>>& pairs);
+    Object* copy_tree(const Object& original, Transform* parent);
 
     Engine* engine_;
     int build_index_;
@@ -126,7 +124,10 @@ private:
     std::vector<std::unique_ptr<Component>> component_graveyard_;
     Scheduler scheduler_;
     std::unique_ptr<PhysicsWorld> physics_;
-    size_t pool_limit_ = 512;
+    // Scratch of instantiate(), kept to spare a burst of copies its allocations; no hook runs
+    // between filling and reading them.
+    std::unique_ptr<CopyMap> copy_map_;
+    std::vector<std::pair<const Component*, Component*>> copy_pairs_;
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 // ContactTracker.
 #include "engine/physics/physics_world.h"
 
+#include "engine/physics/loose_body.h"
 #include "engine/physics/world_records.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -51,6 +52,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
     btDiscreteDynamicsWorld world;
+    ShapeCache shape_cache; // before the records, which hold its shapes
     uint64_t next_seq = 1;
     uint32_t step_count = 0;
     std::vector<std::unique_ptr<Entry>> records;
@@ -59,6 +61,10 @@ struct PhysicsWorld::Impl {
     std::vector<Part*> pending_parts;
     std::vector<Entry*> pending_bodies;
     std::vector<Entry*> build_queue;
+    std::vector<Entry*> loose_bodies; // dynamic bodies without colliders, outside Bullet's world
+    std::vector<Entry*> moved_controllers;      // placed anew since the last step
+    std::vector<std::pair<int, Entry*>> nested; // write-back of bodies under other objects
+    std::vector<Vec3> scratch_centres;          // build_body's part centres
     std::vector<ContactEvent> events;
     // By layer: the layers it collides with.
     std::array<uint32_t, PhysicsWorld::kLayers> masks{};
@@ -78,11 +84,15 @@ struct PhysicsWorld::Impl {
 
     void destroy_record(Entry& r) {
         unbuild(r);
+        if (r.attached_to != nullptr)
+            --r.attached_to->riders;
         for (Part* p : r.parts)
             if (p->owner == &r)
                 p->owner = nullptr;
         std::erase(build_queue, &r);
         std::erase(pending_bodies, &r);
+        if (r.moved)
+            std::erase(moved_controllers, &r);
         size_t i = r.index;
         records[i] = std::move(records.back());
         records[i]->index = i;
@@ -157,6 +167,8 @@ struct PhysicsWorld::Impl {
         Entry& r = new_record(kind, c.object());
         r.trigger = trigger;
         r.attached_to = kind == Kind::AttachedTrigger ? body_record : nullptr;
+        if (r.attached_to != nullptr)
+            ++r.attached_to->riders;
         r.body = kind == Kind::AttachedTrigger ? body : nullptr;
         r.parts.push_back(&p);
         p.owner = &r;
@@ -243,6 +255,7 @@ struct PhysicsWorld::Impl {
         r.solid_shape.reset();
         r.shape_parts.clear();
         r.compound = false;
+        r.placed = false;
     }
 
     bool wanted(const Entry& r) const {
@@ -265,7 +278,15 @@ struct PhysicsWorld::Impl {
         // broadphase pair. A body without colliders has neither and pairs with nothing.
         int group = r.collides ? int(1u << r.layer) : 0;
         int all = r.collides ? int(masks[size_t(r.layer)]) : 0;
-        if (r.kind == Kind::Body) {
+        r.loose = r.dynamic() && !r.collides;
+        if (r.loose) {
+            // Not in Bullet's world at all: step_loose_body() moves it.
+            r.loose_index = loose_bodies.size();
+            loose_bodies.push_back(&r);
+            sleeping[r.index] = 0;
+            r.rigid()->setUserIndex2(1);
+            r.rigid()->setGravity(r.params.gravity ? world.getGravity() : btVector3(0, 0, 0));
+        } else if (r.kind == Kind::Body) {
             world.addRigidBody(r.rigid(), group, all);
             sleeping[r.index] = 0; // looked at in full at the next step
             r.rigid()->setUserIndex2(1);
@@ -280,6 +301,15 @@ struct PhysicsWorld::Impl {
         if (!r.in_world)
             return;
         sleeping[r.index] = 0;
+        r.in_world = false;
+        if (r.loose) {
+            r.loose = false;
+            Entry* last = loose_bodies.back();
+            loose_bodies[r.loose_index] = last;
+            last->loose_index = r.loose_index;
+            loose_bodies.pop_back();
+            return;
+        }
         world.removeCollisionObject(r.bt_object.get());
         if (r.solid)
             world.removeCollisionObject(r.solid.get());
@@ -353,7 +383,7 @@ struct PhysicsWorld::Impl {
     void build_collider(Entry& r) {
         Part& p = *r.parts.front();
         p.key = key_of(p, r);
-        r.shapes.push_back(make_shape(p.key));
+        r.shapes.push_back(shape_cache.get(p.key.kind, p.key.dims));
         r.shape_parts.push_back(&p);
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(r.shapes.back().get());
@@ -384,7 +414,8 @@ struct PhysicsWorld::Impl {
     void build_body(Entry& r, const btVector3& velocity, const btVector3& spin) {
         r.params = params_of(*r.body);
         // Each active part's centre in the body's axes; the centre of mass weighs them by volume.
-        std::vector<Vec3> centres;
+        std::vector<Vec3>& centres = scratch_centres; // no allocation per body built
+        centres.clear();
         float total = 0.0f;
         Vec3 weighted{0.0f};
         for (Part* p : r.parts) {
@@ -409,16 +440,18 @@ struct PhysicsWorld::Impl {
         bool turned_child = r.shape_parts.size() == 1 &&
                             r.shape_parts.front()->key.relative.rotation != quat_identity();
         if (r.shape_parts.empty()) {
-            r.shapes.push_back(std::make_unique<btSphereShape>(0.01f));
+            r.shapes.push_back(shape_cache.get(ShapeKind::Sphere, Vec3(0.01f, 0.0f, 0.0f)));
             shape = r.shapes.back().get();
         } else if (r.shape_parts.size() == 1 && !turned_child) {
-            r.shapes.push_back(make_shape(r.shape_parts.front()->key));
+            const ShapeKey& k = r.shape_parts.front()->key;
+            r.shapes.push_back(shape_cache.get(k.kind, k.dims));
             shape = r.shapes.back().get();
         } else {
             r.compound = true;
             r.compound_shape = std::make_unique<btCompoundShape>();
             for (size_t i = 0; i < r.shape_parts.size(); ++i) {
-                r.shapes.push_back(make_shape(r.shape_parts[i]->key));
+                const ShapeKey& k = r.shape_parts[i]->key;
+                r.shapes.push_back(shape_cache.get(k.kind, k.dims));
                 btTransform t = to_bt(centres[i] - r.com, r.shape_parts[i]->key.relative.rotation);
                 r.compound_shape->addChildShape(t, r.shapes.back().get());
             }
@@ -518,8 +551,11 @@ struct PhysicsWorld::Impl {
         Capsule cap = capsule_of(c);
         r.capsule = capsule_key(c);
         float grow = kSensorSkins * std::max(c.skin_width, 0.0f);
-        r.shapes.push_back(std::make_unique<btCapsuleShape>(cap.radius + grow, cap.cylinder));
-        r.solid_shape = std::make_unique<btCapsuleShape>(cap.radius, cap.cylinder);
+        float sensor_radius = cap.radius + grow;
+        r.shapes.push_back(shape_cache.get(
+            ShapeKind::Capsule, Vec3(sensor_radius, cap.cylinder + 2.0f * sensor_radius, 0.0f)));
+        r.solid_shape = shape_cache.get(ShapeKind::Capsule,
+                                        Vec3(cap.radius, cap.cylinder + 2.0f * cap.radius, 0.0f));
         btTransform t = to_bt(r.pose.position + cap.offset, quat_identity());
         auto sensor = std::make_unique<btCollisionObject>();
         sensor->setCollisionShape(r.shapes.back().get());
@@ -532,19 +568,31 @@ struct PhysicsWorld::Impl {
         auto solid = std::make_unique<btCollisionObject>();
         solid->setCollisionShape(r.solid_shape.get());
         solid->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
-        solid->setActivationState(DISABLE_DEACTIVATION);
+        // Asleep, as a static object is: Bullet would otherwise wake every resting body whose
+        // bounds come near a walking character. Loose bodies resting on it are woken when it moves
+        // (see scan_contacts) or leaves them (TrackingDispatcher).
+        solid->setActivationState(ISLAND_SLEEPING);
         solid->setWorldTransform(t);
         solid->setUserPointer(&r);
         solid->setUserIndex(kSolidRole);
         solid->setUserIndex2(1);
         r.bt_object = std::move(sensor);
         r.solid = std::move(solid);
+        r.placed = true;
     }
 
     void place_controller(Entry& r) {
-        r.pose = pose_of(*r.object);
+        Pose now = pose_of(*r.object);
+        if (now == r.pose && r.placed)
+            return;
+        r.pose = now;
         if (!r.bt_object)
             return;
+        r.placed = true;
+        if (!r.moved) {
+            r.moved = true;
+            moved_controllers.push_back(&r);
+        }
         btTransform t = to_bt(r.pose.position + capsule_of(*r.controller).offset, quat_identity());
         r.bt_object->setWorldTransform(t);
         r.solid->setWorldTransform(t);
@@ -641,12 +689,17 @@ struct PhysicsWorld::Impl {
                 // Moved by the game's code: a teleport that keeps the velocity.
                 body.setCenterOfMassTransform(body_transform(r));
                 wake(r);
-                world.updateSingleAabb(&body);
+                refresh_bounds(r);
             }
         }
         bool awake = body.isActive();
         sleeping[r.index] = awake ? 0 : 1;
         r.velocity_before = awake ? to_vec(body.getLinearVelocity()) : Vec3(0.0f);
+    }
+
+    void refresh_bounds(Entry& r) {
+        if (r.in_world && !r.loose)
+            world.updateSingleAabb(r.bt_object.get());
     }
 
     void wake(Entry& r) {
@@ -663,7 +716,7 @@ struct PhysicsWorld::Impl {
             r.pose = now;
             body.setCenterOfMassTransform(body_transform(r));
             wake(r);
-            world.updateSingleAabb(&body);
+            refresh_bounds(r);
             return;
         }
         const btTransform& t = body.getWorldTransform();
@@ -678,30 +731,35 @@ struct PhysicsWorld::Impl {
     // pose back; the others slept through and are not touched. Parents before children, so that
     // a child body's pose is set under its parent's new one.
     void write_back_all() {
-        std::vector<std::pair<int, Entry*>> nested;
+        nested.clear();
         btAlignedObjectArray<btRigidBody*>& bodies = world.getNonStaticRigidBodies();
-        for (int i = 0; i < bodies.size(); ++i) {
-            btRigidBody& body = *bodies[i];
-            if (body.isStaticOrKinematicObject())
-                continue;
-            bool active = body.isActive();
-            bool took_part = body.getUserIndex2() != 0;
-            body.setUserIndex2(active ? 1 : 0);
-            if (!active && !took_part)
-                continue;
-            Entry& r = *record_of(&body);
-            sleeping[r.index] = active ? 0 : 1;
-            if (!active)
-                r.velocity_before = Vec3(0.0f);
-            if (r.object->transform().parent() == nullptr)
-                write_back(r);
-            else
-                nested.emplace_back(depth_of(*r.object), &r);
-        }
+        for (int i = 0; i < bodies.size(); ++i)
+            if (!bodies[i]->isStaticOrKinematicObject())
+                write_back_if_moved(*bodies[i]);
+        for (Entry* r : loose_bodies)
+            write_back_if_moved(*r->rigid());
+        if (nested.empty())
+            return;
         std::stable_sort(nested.begin(), nested.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& [depth, r] : nested)
             write_back(*r);
+    }
+
+    void write_back_if_moved(btRigidBody& body) {
+        bool active = body.isActive();
+        bool took_part = body.getUserIndex2() != 0;
+        body.setUserIndex2(active ? 1 : 0);
+        if (!active && !took_part)
+            return;
+        Entry& r = *record_of(&body);
+        sleeping[r.index] = active ? 0 : 1;
+        if (!active)
+            r.velocity_before = Vec3(0.0f);
+        if (r.object->transform().parent() == nullptr)
+            write_back(r);
+        else
+            nested.emplace_back(depth_of(*r.object), &r);
     }
 
     static int depth_of(const Object& o) {
@@ -737,6 +795,10 @@ struct PhysicsWorld::Impl {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
+            if (is_solid(o0) || is_solid(o1)) {
+                wake_rider(*m);
+                continue;
+            }
             // Neither side took part in this step's narrow phase: the manifold is as it was.
             if (o0->getUserIndex2() == 0 && o1->getUserIndex2() == 0)
                 continue;
@@ -770,6 +832,10 @@ struct PhysicsWorld::Impl {
             event_keys.push_back(key);
         }
         tracker.end_scan();
+        if (events.size() < 2) {
+            event_keys.clear();
+            return;
+        }
         // Creation order of the two records, never the manifolds' or pointers' order.
         std::vector<size_t> order(events.size());
         for (size_t i = 0; i < order.size(); ++i)
@@ -784,6 +850,17 @@ struct PhysicsWorld::Impl {
         event_keys.clear();
     }
     std::vector<ContactTracker::PairKey> event_keys;
+
+    // A sleeping body resting on a character's capsule wakes when the character has moved.
+    void wake_rider(const btPersistentManifold& m) {
+        bool first_solid = is_solid(m.getBody0());
+        Entry* controller = record_of(first_solid ? m.getBody0() : m.getBody1());
+        Entry* rider = record_of(first_solid ? m.getBody1() : m.getBody0());
+        if (controller == nullptr || rider == nullptr || !controller->moved || !rider->dynamic() ||
+            rider->rigid()->isActive() || m.getNumContacts() == 0)
+            return;
+        wake(*rider);
+    }
 
     // ----- lookups
 
@@ -911,9 +988,14 @@ void PhysicsWorld::step(float dt) {
     w.in_step = true;
     w.world.stepSimulation(dt, 0);
     w.in_step = false;
+    for (Entry* r : w.loose_bodies)
+        step_loose_body(*r->rigid(), dt);
     ++w.step_count;
     // The scan reads which objects took part in this step before the write-back notes the next.
     w.scan_contacts();
+    for (Entry* r : w.moved_controllers)
+        r->moved = false;
+    w.moved_controllers.clear();
     w.write_back_all();
     if (w.events.empty())
         return;
@@ -968,9 +1050,10 @@ void PhysicsWorld::remove_body(Rigidbody& b) {
     b.body_handle = nullptr;
     // Its colliders, and the triggers riding on it, find their new owners at the next prepare.
     std::vector<Part*> orphans = r->parts;
-    for (auto& other : w.records)
-        if (other->attached_to == r)
-            orphans.push_back(other->parts.front());
+    if (r->riders > 0)
+        for (auto& other : w.records)
+            if (other->attached_to == r)
+                orphans.push_back(other->parts.front());
     for (Part* p : orphans) {
         w.detach(*p);
         w.queue_part(*p);
@@ -1104,8 +1187,7 @@ void PhysicsWorld::teleport_body(Rigidbody& b) {
         body.setCenterOfMassTransform(w.body_transform(*r));
         impl_->wake(*r);
     }
-    if (r->in_world)
-        w.world.updateSingleAabb(&body);
+    w.refresh_bounds(*r);
 }
 
 void PhysicsWorld::wake_body(Rigidbody& b) {
@@ -1227,7 +1309,7 @@ std::vector<SweepHit> PhysicsWorld::box_sweep_all(const Vec3& center, const Vec3
     w.prepare();
     ShapeKey key;
     key.dims = glm::abs(half_extents) * 2.0f;
-    std::unique_ptr<btCollisionShape> box = make_shape(key);
+    std::shared_ptr<btCollisionShape> box = w.shape_cache.get(ShapeKind::Box, key.dims);
     QueryFilter filter;
     filter.triggers = include_triggers;
     filter.layers = layers;

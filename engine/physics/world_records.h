@@ -19,6 +19,7 @@
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/shape_cache.h"
 
 namespace engine::physics_detail {
 
@@ -52,7 +53,6 @@ inline btTransform to_bt(const Vec3& p, const Quat& q) {
     return btTransform(to_bt(q), to_bt(p));
 }
 
-enum class ShapeKind : uint8_t { Box, Sphere, Capsule };
 enum class Kind : uint8_t { Static, AttachedTrigger, Body, Controller };
 
 struct Pose {
@@ -169,6 +169,8 @@ struct Entry {
     bool trigger = false;
     bool compound = false;
     bool queued = false;      // waiting in the build queue
+    bool placed = false;      // a controller's Bullet objects stand at `pose`
+    bool moved = false;       // a controller was placed anew since the last step
     Object* object = nullptr; // whose transform places it
     Rigidbody* body = nullptr;
     Part* single = nullptr; // the only part, when it sits on this root object
@@ -181,6 +183,8 @@ struct Entry {
     int layer = 0;         // clamped to 0..31
     int32_t set_layer = 0; // a controller's layer field when built
     bool collides = true;  // false for a body without colliders: it takes no broadphase pair
+    bool loose = false;    // a dynamic body without colliders, stepped outside Bullet's world
+    size_t loose_index = 0;
 
     uint64_t seq = 0;
     size_t index = 0; // in Impl::records
@@ -189,11 +193,12 @@ struct Entry {
     std::vector<Part*> parts;       // a body's solid colliders; otherwise the one collider
     std::vector<Part*> shape_parts; // the parts in the shape, in compound child order
     Vec3 capsule{0.0f};             // a controller's radius, cylinder and skin when built
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::shared_ptr<btCollisionShape>> shapes; // from the world's ShapeCache
     std::unique_ptr<btCompoundShape> compound_shape;
-    std::unique_ptr<btCollisionShape> solid_shape;
+    std::shared_ptr<btCollisionShape> solid_shape;
     std::unique_ptr<KinematicTarget> motion_state;
     std::unique_ptr<btCollisionObject> solid; // a controller's blocking capsule
+    int riders = 0;                           // attached triggers riding on this body
 
     btRigidBody* rigid() const { return static_cast<btRigidBody*>(bt_object.get()); }
     bool dynamic() const { return kind == Kind::Body && !params.kinematic; }
@@ -293,6 +298,13 @@ public:
         return m;
     }
     void releaseManifold(btPersistentManifold* m) override {
+        // A character walking away from a body resting on its sleeping capsule lets it fall.
+        if (m->getNumContacts() > 0) {
+            if (is_solid(m->getBody0()))
+                const_cast<btCollisionObject*>(m->getBody1())->activate(true);
+            else if (is_solid(m->getBody1()))
+                const_cast<btCollisionObject*>(m->getBody0())->activate(true);
+        }
         Entry* r0 = record_of(m->getBody0());
         Entry* r1 = record_of(m->getBody1());
         ContactTracker::PairKey key{0, 0};
@@ -446,28 +458,6 @@ private:
     QueryFilter filter_;
     std::vector<RawContact>& out_;
 };
-
-// Bullet keeps the margin inside the box, rounding its edges by it; a thin box needs a thinner one.
-inline float box_margin(const Vec3& half) {
-    return std::min(0.04f, 0.2f * std::min(half.x, std::min(half.y, half.z)));
-}
-
-inline std::unique_ptr<btCollisionShape> make_shape(const ShapeKey& k) {
-    switch (k.kind) {
-    case ShapeKind::Sphere:
-        return std::make_unique<btSphereShape>(std::max(k.dims.x, 1e-3f));
-    case ShapeKind::Capsule: {
-        float r = std::max(k.dims.x, 1e-3f);
-        return std::make_unique<btCapsuleShape>(r, std::max(0.0f, k.dims.y - 2.0f * r));
-    }
-    case ShapeKind::Box:
-        break;
-    }
-    Vec3 half = glm::max(glm::abs(k.dims) * 0.5f, Vec3(1e-3f));
-    auto box = std::make_unique<btBoxShape>(to_bt(half));
-    box->setMargin(box_margin(half));
-    return box;
-}
 
 inline float volume_of(const ShapeKey& k) {
     constexpr float kPi = 3.14159265f;
