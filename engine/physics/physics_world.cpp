@@ -51,7 +51,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
-    btDiscreteDynamicsWorld world;
+    SteppedWorld world;
     ShapeCache shape_cache; // before the records, which hold its shapes
     uint64_t next_seq = 1;
     uint32_t step_count = 0;
@@ -987,6 +987,7 @@ void PhysicsWorld::step(float dt) {
     w.prepare();
     w.in_step = true;
     w.world.stepSimulation(dt, 0);
+    w.world.release_predictive_contacts();
     w.in_step = false;
     for (Entry* r : w.loose_bodies)
         step_loose_body(*r->rigid(), dt);

@@ -284,6 +284,15 @@ public:
     }
 };
 
+// Bullet keeps a step's predictive (continuous collision) manifolds until the start of the next
+// step, when a body removed or rebuilt in between is already freed and the release would read it.
+// Released at the end of each step instead, no manifold outlives the bodies it names.
+class SteppedWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void release_predictive_contacts() { releasePredictiveContacts(); }
+};
+
 // The dispatcher, telling the tracker of every manifold it adds and removes.
 class TrackingDispatcher : public btCollisionDispatcher {
 public:
