@@ -57,9 +57,12 @@ void break_lines(const FontAtlas& font, const std::vector<StyledChar>& text, con
     size_t last_space = SIZE_MAX;
     for (size_t i = 0; i < text.size(); ++i) {
         uint32_t cp = text[i].code_point;
-        if (cp == '\n') {
+        if (cp == '\n' || cp == '\r') {
+            // "\r\n" is one break, as is a lone "\r"; neither is drawn.
             line.end = i;
             finish_line(font, text, box, line, lines);
+            if (cp == '\r' && i + 1 < text.size() && text[i + 1].code_point == '\n')
+                ++i;
             line.begin = i + 1;
             width = 0.0f;
             last_space = SIZE_MAX;

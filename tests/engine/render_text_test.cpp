@@ -238,6 +238,13 @@ TEST(TextLayout, WrapsAtSpacesAndBreaksAtNewlines) {
     Laid two = lay("a\nb", wide);
     EXPECT_NEAR(two.size.y, one_line.size.y * 2.0f, 1e-3f);
     EXPECT_LT(two.quads[1].max.y, two.quads[0].min.y); // b is below a
+    // A carriage return and line feed is one break and draws nothing.
+    for (const char* text : {"a\r\nb", "a\rb"}) {
+        Laid crlf = lay(text, wide);
+        EXPECT_EQ(crlf.quads.size(), two.quads.size()) << text;
+        EXPECT_NEAR(crlf.size.y, two.size.y, 1e-3f) << text;
+    }
+    EXPECT_NEAR(lay("a\r\n\r\nb", wide).size.y, one_line.size.y * 3.0f, 1e-3f);
     TextBox no_wrap = narrow;
     no_wrap.wrap = false;
     EXPECT_FLOAT_EQ(lay("aaaa bbbb cccc", no_wrap).size.y, one_line.size.y);
