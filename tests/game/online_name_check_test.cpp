@@ -2,6 +2,11 @@
 // as the test says: right, wrong, oversized, refused, or never.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "engine/net_test_server.h"
 #include "online_fixture.h"
 #include "protocol/reply.h"
@@ -161,8 +166,17 @@ TEST_F(NameCheck, AReplyForAMenuThatHasGoneIsDropped) {
 }
 
 TEST_F(NameCheck, EachConfirmIsItsOwnRoutine) {
-    server.answer([](const net_test::Received& r, httplib::Response& res) {
-        res.set_content(r.form[1].value == "Ali" ? "Ali;" : "kayityok;", "text/plain");
+    // Ali's answer waits for Veli's request, so both routines are still waiting after the clicks
+    // however the machine schedules the server.
+    auto veli_asked = std::make_shared<std::atomic<bool>>(false);
+    server.answer([veli_asked](const net_test::Received& r, httplib::Response& res) {
+        bool ali = r.form[1].value == "Ali";
+        if (!ali)
+            veli_asked->store(true);
+        auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (ali && !veli_asked->load() && std::chrono::steady_clock::now() < give_up)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        res.set_content(ali ? "Ali;" : "kayityok;", "text/plain");
     });
     game.open(0);
     game.click(kNameButton);
