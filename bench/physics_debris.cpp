@@ -137,8 +137,11 @@ public:
     }
 
     void frame() {
+        auto start = Clock::now();
         for (int k = 0; k < kCharacters; ++k)
             characters_[size_t(k)]->move(walk_motion(k, frame_));
+        std::chrono::duration<double, std::milli> moving = Clock::now() - start;
+        last_moves_ms = moving.count();
         throw_burst();
         age_thrown();
         engine_->frame();
@@ -198,6 +201,10 @@ private:
         }
     }
 
+public:
+    double last_moves_ms = 0.0; // the 100 controller moves of the last frame
+
+private:
     Rhythm rhythm_;
     std::unique_ptr<engine::Engine> engine_;
     std::vector<engine::CharacterController*> characters_;
@@ -374,17 +381,28 @@ double quantile(std::vector<double> v, double q) {
 }
 
 // Times each frame of a freshly built arena; median and 99th percentile go out as counters.
+// Times each frame of a freshly built arena; median and 99th percentile go out as counters, and
+// for the engine also the median of the frame without its controller moves (the physics step and
+// the frame around it, which is what the plain Bullet world's step stands against).
 template <typename Arena> void time_frames(benchmark::State& state, Arena& arena) {
-    std::vector<double> ms;
+    std::vector<double> ms, moves, rest;
     for (auto _ : state) {
         auto start = Clock::now();
         arena.frame();
         std::chrono::duration<double, std::milli> took = Clock::now() - start;
         ms.push_back(took.count());
+        if constexpr (requires { arena.last_moves_ms; }) {
+            moves.push_back(arena.last_moves_ms);
+            rest.push_back(took.count() - arena.last_moves_ms);
+        }
         state.SetIterationTime(took.count() / 1000.0);
     }
     state.counters["median_ms"] = quantile(ms, 0.5);
     state.counters["p99_ms"] = quantile(ms, 0.99);
+    if (!moves.empty()) {
+        state.counters["moves_ms"] = quantile(moves, 0.5);
+        state.counters["no_moves_ms"] = quantile(rest, 0.5);
+    }
 }
 
 void BM_EngineDebrisIgnoringDebrisPairs(benchmark::State& state) {
@@ -439,9 +457,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            auto it = r.counters.find("median_ms");
-            if (r.run_type == Run::RT_Iteration && it != r.counters.end())
-                medians[r.run_name.function_name].push_back(it->second.value);
+            if (r.run_type != Run::RT_Iteration)
+                continue;
+            for (const char* counter : {"median_ms", "no_moves_ms"})
+                if (auto it = r.counters.find(counter); it != r.counters.end())
+                    medians[r.run_name.function_name + "/" + counter].push_back(it->second.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -459,18 +479,22 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto find = [&](const char* name) { return reporter.median_of(name); };
-    double bullet = find("BM_BulletDebrisAllPairs");
-    if (bullet > 0.0) {
-        for (const char* name : {"BM_EngineDebrisIgnoringDebrisPairs", "BM_EngineDebrisAllPairs",
-                                 "BM_BulletDebrisIgnoringDebrisPairs"})
-            if (double v = find(name); v > 0.0)
-                std::printf("%-36s median frame / plain Bullet step: %.2f\n", name, v / bullet);
-    }
-    double steady = find("BM_BulletSteadyAllPairs");
-    if (double v = find("BM_EngineSteadyIgnoringDebrisPairs"); v > 0.0 && steady > 0.0)
-        std::printf("%-36s median frame / plain Bullet step: %.2f\n",
-                    "BM_EngineSteadyIgnoringDebrisPairs", v / steady);
+    auto find = [&](const std::string& name) { return reporter.median_of(name); };
+    auto ratios = [&](const char* name, const char* against) {
+        double bullet = find(std::string(against) + "/median_ms");
+        double whole = find(std::string(name) + "/median_ms");
+        double no_moves = find(std::string(name) + "/no_moves_ms");
+        if (bullet <= 0.0 || whole <= 0.0)
+            return;
+        std::printf("%-36s median frame / plain Bullet step: %.2f", name, whole / bullet);
+        if (no_moves > 0.0)
+            std::printf("   without the controller moves: %.2f", no_moves / bullet);
+        std::printf("\n");
+    };
+    for (const char* name : {"BM_EngineDebrisIgnoringDebrisPairs", "BM_EngineDebrisAllPairs",
+                             "BM_BulletDebrisIgnoringDebrisPairs"})
+        ratios(name, "BM_BulletDebrisAllPairs");
+    ratios("BM_EngineSteadyIgnoringDebrisPairs", "BM_BulletSteadyAllPairs");
     benchmark::Shutdown();
     return 0;
 }
