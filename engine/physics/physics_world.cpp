@@ -487,8 +487,6 @@ struct PhysicsWorld::Impl {
             body->setLinearVelocity(velocity);
             body->setAngularVelocity(spin);
             apply_params(r, *body);
-            if (r.collides)
-                enable_ccd(*body);
         }
         r.bt_object = std::move(body);
     }
@@ -512,6 +510,10 @@ struct PhysicsWorld::Impl {
             body.setFlags(flags | BT_DISABLE_WORLD_GRAVITY);
             body.setGravity(btVector3(0, 0, 0));
         }
+        if (r.collides && p.continuous)
+            enable_ccd(body);
+        else
+            body.setCcdMotionThreshold(0.0f);
     }
 
     // Small fast bodies (a thrown hammer) would pass through thin walls in one step.

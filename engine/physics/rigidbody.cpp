@@ -15,7 +15,8 @@ void Rigidbody::describe(ClassInfo<Rigidbody>& c) {
         .field("useGravity", &Rigidbody::use_gravity)
         .field("drag", &Rigidbody::drag)
         .field("angularDrag", &Rigidbody::angular_drag)
-        .field("freezeRotation", &Rigidbody::freeze_rotation);
+        .field("freezeRotation", &Rigidbody::freeze_rotation)
+        .field("continuousCollision", &Rigidbody::continuous_collision);
 }
 
 void Rigidbody::awake() {

@@ -21,6 +21,9 @@ public:
     float drag = 0.0f;
     float angular_drag = 0.05f;
     bool freeze_rotation = false;
+    // Swept against what it could pass through in one step (a thrown hammer and a thin wall).
+    // Debris that may fly through things turns it off: sweeping costs more than the body.
+    bool continuous_collision = true;
 
     static void describe(ClassInfo<Rigidbody>& c);
 

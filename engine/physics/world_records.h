@@ -143,12 +143,13 @@ struct BodyParams {
     float drag = 0.0f;
     float angular_drag = 0.0f;
     bool freeze_rotation = false;
+    bool continuous = true;
     bool operator==(const BodyParams&) const = default;
 };
 
 inline BodyParams params_of(const Rigidbody& b) {
-    return BodyParams{b.mass, b.is_kinematic, b.use_gravity,
-                      b.drag, b.angular_drag, b.freeze_rotation};
+    return BodyParams{b.mass,         b.is_kinematic,    b.use_gravity,         b.drag,
+                      b.angular_drag, b.freeze_rotation, b.continuous_collision};
 }
 
 // A kinematic body's target pose: Bullet reads it each step and derives the body's velocity.

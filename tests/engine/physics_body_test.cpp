@@ -256,3 +256,25 @@ TEST_F(PhysicsTest, ASleepingBodyMovedByCodeFollowsItsTransform) {
     EXPECT_NEAR(box->transform().position().y, 0.5f, 0.02f);
     EXPECT_FALSE(world().raycast(Vec3(0.0f, 5.0f, 0.0f), Vec3(0.0f, -1.0f, 0.0f), 4.4f));
 }
+
+TEST_F(PhysicsTest, OnlyContinuousBodiesAreStoppedByAWallThinnerThanTheirStep) {
+    // 100 units a second cross 2 units a step: a 0.1 wall between two positions is missed
+    // without the sweep.
+    for (bool continuous : {true, false}) {
+        Object* wall = static_box("wall", Vec3(0, 0, 3), Vec3(4, 4, 0.1f));
+        Object* shot = body_box("shot", Vec3(0), Vec3(0.2f), 0.1f);
+        auto* body = shot->get_component<Rigidbody>();
+        body->use_gravity = false;
+        body->continuous_collision = continuous;
+        e.frame();
+        body->set_velocity(Vec3(0, 0, 100));
+        frames(5);
+        float z = shot->transform().position().z;
+        if (continuous)
+            EXPECT_LT(z, 3.0f) << "stopped at the wall";
+        else
+            EXPECT_GT(z, 3.0f) << "through it";
+        scene().destroy_immediate(*wall);
+        scene().destroy_immediate(*shot);
+    }
+}
