@@ -732,6 +732,17 @@ struct PhysicsWorld::Impl {
     // Every dynamic body that took part in the step (user index 2) or is awake after it writes its
     // pose back; the others slept through and are not touched. Parents before children, so that
     // a child body's pose is set under its parent's new one.
+    // Bullet puts a body to sleep after it has rested for one delay shared by the whole process
+    // (2 s); a body with a shorter delay has its rest counted up to that point once it has
+    // rested its own, so it sleeps at the next step as a body that rested 2 s would.
+    static void hasten_sleep(const Entry& r, btRigidBody& body) {
+        float delay = std::max(r.params.sleep_delay, 0.0f);
+        if (delay >= gDeactivationTime || body.getActivationState() != ACTIVE_TAG)
+            return;
+        if (body.getDeactivationTime() >= delay && body.getDeactivationTime() < gDeactivationTime)
+            body.setDeactivationTime(gDeactivationTime);
+    }
+
     void write_back_all() {
         nested.clear();
         btAlignedObjectArray<btRigidBody*>& bodies = world.getNonStaticRigidBodies();
@@ -755,6 +766,8 @@ struct PhysicsWorld::Impl {
         if (!active && !took_part)
             return;
         Entry& r = *record_of(&body);
+        if (active)
+            hasten_sleep(r, body);
         sleeping[r.index] = active ? 0 : 1;
         if (!active)
             r.velocity_before = Vec3(0.0f);

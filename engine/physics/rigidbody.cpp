@@ -16,7 +16,8 @@ void Rigidbody::describe(ClassInfo<Rigidbody>& c) {
         .field("drag", &Rigidbody::drag)
         .field("angularDrag", &Rigidbody::angular_drag)
         .field("freezeRotation", &Rigidbody::freeze_rotation)
-        .field("continuousCollision", &Rigidbody::continuous_collision);
+        .field("continuousCollision", &Rigidbody::continuous_collision)
+        .field("sleepDelay", &Rigidbody::sleep_delay);
 }
 
 void Rigidbody::awake() {

@@ -24,6 +24,8 @@ public:
     // Swept against what it could pass through in one step (a thrown hammer and a thin wall).
     // Debris that may fly through things turns it off: sweeping costs more than the body.
     bool continuous_collision = true;
+    // Seconds at rest before the body sleeps; at most the physics engine's own 2.
+    float sleep_delay = 2.0f;
 
     static void describe(ClassInfo<Rigidbody>& c);
 

@@ -144,12 +144,13 @@ struct BodyParams {
     float angular_drag = 0.0f;
     bool freeze_rotation = false;
     bool continuous = true;
+    float sleep_delay = 2.0f;
     bool operator==(const BodyParams&) const = default;
 };
 
 inline BodyParams params_of(const Rigidbody& b) {
-    return BodyParams{b.mass,         b.is_kinematic,    b.use_gravity,         b.drag,
-                      b.angular_drag, b.freeze_rotation, b.continuous_collision};
+    return BodyParams{b.mass,         b.is_kinematic,    b.use_gravity,          b.drag,
+                      b.angular_drag, b.freeze_rotation, b.continuous_collision, b.sleep_delay};
 }
 
 // A kinematic body's target pose: Bullet reads it each step and derives the body's velocity.

@@ -47,3 +47,28 @@ TEST_F(Sleep, ABodyOnACharactersHeadFallsWhenItWalksAway) {
     walk(cc, Vec3(3.0f, 0.0f, 0.0f), 60);
     EXPECT_NEAR(hat->transform().position().y, 0.15f, 0.02f);
 }
+
+TEST_F(Sleep, ABodySleepsAfterItsOwnDelayAtRest) {
+    // Dropped from a hair above the ground: at rest almost at once.
+    struct Case {
+        float delay;
+        float asleep_by; // seconds
+        float awake_at;
+    };
+    for (Case c : {Case{2.0f, 2.4f, 1.6f}, Case{0.5f, 0.9f, 0.3f}}) {
+        Object* o = body_box("crate", Vec3(0, 0.2f, 0), Vec3(0.4f));
+        auto* body = o->get_component<Rigidbody>();
+        body->sleep_delay = c.delay;
+        float start = e.time();
+        bool awake_then = false;
+        while (e.time() - start < c.asleep_by) {
+            e.frame();
+            if (std::abs(e.time() - start - c.awake_at) < 0.011f)
+                awake_then = !body->is_sleeping();
+        }
+        EXPECT_TRUE(awake_then) << c.delay;
+        EXPECT_TRUE(body->is_sleeping()) << c.delay;
+        EXPECT_NEAR(o->transform().position().y, 0.2f, 0.02f) << "resting on the ground";
+        scene().destroy_immediate(*o);
+    }
+}
