@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/math/vector_ops.h"
+#include "engine/render/camera_view.h"
 #include "game/characters/demo_stage.h"
 
 namespace TarkelVoxel {
@@ -25,13 +26,6 @@ constexpr float kClosestZoom = 0.7f;
 constexpr float kDegToRad = 0.017453292f;
 const engine::Color kShakeTint{0.6f, 0.3f, 0.3f, 1.0f};
 
-engine::Camera* find_main_camera(engine::Scene& scene) {
-    for (engine::Object* o : scene.find_with_tag("MainCamera"))
-        if (auto* c = o->get_component<engine::Camera>())
-            return c;
-    return nullptr;
-}
-
 // Clamped to a range of that width centred on 0; an empty (or undefined) range gives 0.
 float clamp_centred(float v, float range) {
     if (!(range > 0.0f))
@@ -41,8 +35,14 @@ float clamp_centred(float v, float range) {
 
 } // namespace
 
-engine::Camera* CameraBehaviour::main_camera() const {
-    return find_main_camera(scene());
+engine::Camera* CameraBehaviour::main_camera() {
+    // Cached: finding it walks the whole scene, thousands of objects in a busy arena.
+    engine::Camera* cam = camera_.get();
+    if (cam == nullptr || !cam->is_active()) {
+        cam = engine::find_main_camera(scene());
+        camera_ = cam;
+    }
+    return cam;
 }
 
 void CameraBehaviour::awake() {
@@ -105,7 +105,7 @@ void CameraBehaviour::CameraShake() {
         return;
     if (engine::Light* light = stage->MainLight.get())
         light->color = kShakeTint;
-    if (engine::Camera* cam = find_main_camera(stage->scene()))
+    if (engine::Camera* cam = engine::find_main_camera(stage->scene()))
         cam->orthographic_size =
             std::clamp(cam->orthographic_size * kZoomIn, kClosestZoom * CameraSize, CameraSize);
 }

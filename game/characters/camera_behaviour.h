@@ -32,8 +32,10 @@ public:
 
 private:
     void Shake() { CameraShake(); }
-    engine::Camera* main_camera() const;
+    engine::Camera* main_camera();
     void Follow(engine::Camera& cam);
+
+    engine::Ref<engine::Camera> camera_;
 };
 
 } // namespace TarkelVoxel

@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/math/number_text.h"
 #include "engine/math/vector_ops.h"
+#include "engine/render/camera_view.h"
 #include "engine/render/text_mesh.h"
 #include "engine/store/settings_store.h"
 #include "game/characters/enemy_behaviour.h"
@@ -38,13 +39,6 @@ constexpr float kPopLimit = 6.0f;
 
 std::string sign_text(const engine::Object& tmpl) {
     return "[ " + tmpl.name + " ]";
-}
-
-engine::Camera* find_main_camera(engine::Scene& scene) {
-    for (engine::Object* o : scene.find_with_tag("MainCamera"))
-        if (auto* c = o->get_component<engine::Camera>())
-            return c;
-    return nullptr;
 }
 
 void ease_scale(engine::Object& o, float t) {
@@ -112,7 +106,7 @@ void DemoStage::GameStart() {
 
     engine::Object* sign = scene().create_object(kSignName);
     PlayerSign = sign;
-    if (engine::Camera* cam = find_main_camera(scene()))
+    if (engine::Camera* cam = engine::find_main_camera(scene()))
         sign->transform().set_rotation(cam->transform().rotation());
     auto* text = sign->add_component<engine::TextMesh>();
     text->text = sign_text(tmpl);

@@ -13,6 +13,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
+#include "engine/render/camera_view.h"
 #include "engine/render/text_mesh.h"
 #include "game/characters/camera_behaviour.h"
 #include "game/characters/demo_stage.h"
@@ -34,13 +35,6 @@ constexpr float kBloodLife = 10.0f;
 constexpr float kColliderLife = 5.0f;
 constexpr float kNumberLife = 1.0f;
 const engine::Color kNumberColor{0.9f, 0.3f, 0.3f, 1.0f};
-
-const engine::Camera* find_main_camera(engine::Scene& scene) {
-    for (engine::Object* o : scene.find_with_tag("MainCamera"))
-        if (auto* c = o->get_component<engine::Camera>())
-            return c;
-    return nullptr;
-}
 
 void collect_colliders(engine::Object& o, std::vector<engine::Collider*>& out) {
     for (const auto& c : o.components())
@@ -142,7 +136,7 @@ void EnemyBehaviour::ShowDamage(float damage) {
     float h = 4.0f + (2.0f - 4.0f) * t;
     engine::Object* number = scene().create_object("-x");
     number->transform().set_position(transform().position() + engine::Vec3(0.0f, h, 0.0f));
-    if (const engine::Camera* cam = find_main_camera(scene()))
+    if (const engine::Camera* cam = engine::find_main_camera(scene()))
         number->transform().set_rotation(cam->transform().rotation());
     auto* text = number->add_component<engine::TextMesh>();
     text->text = engine::format_two_digits(damage);
