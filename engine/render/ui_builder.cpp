@@ -52,7 +52,8 @@ void add_frame(QuadBatch& out, const ScreenRect& r, float edge, const Color& edg
 } // namespace
 
 struct UiBuilder::ObjectState {
-    ScreenRect rect;
+    WidgetPlacement placement;
+    ScreenRect rect; // placement.rect()
     Color tint{1.0f};
     bool has_image = false;
 };
@@ -83,7 +84,8 @@ void UiBuilder::draw_object(const Object& o, float time, QuadBatch& out) {
         const auto* w = dynamic_cast<const Widget*>(c.get());
         if (w == nullptr)
             continue;
-        st.rect = widget_rect(*w, screen_);
+        st.placement = widget_placement(*w, screen_);
+        st.rect = st.placement.rect();
         if (const auto* image = dynamic_cast<const Image*>(w))
             draw_image(*image, st, out);
         else if (dynamic_cast<const Button*>(w) != nullptr && !st.has_image)
@@ -191,21 +193,23 @@ void UiBuilder::draw_input_field(const InputField& field, const ObjectState& st,
     }
 }
 
+// A label is laid out in its rectangle at scale 1 and then scaled with it, as a picture of the
+// text would be: a popped label's glyphs grow about its pivot and its lines wrap as at rest.
 void UiBuilder::draw_label(const Label& label, const ObjectState& st, QuadBatch& out) {
     TextStyle style;
     style.color = label.color * st.tint;
     style.size = label.font_size;
-    TextBox box{st.rect.min, st.rect.max, HAlign::Center, VAlign::Middle, true, screen_.ui_scale()};
-    add_text(label.text, style, box, out);
-}
-
-Vec2 UiBuilder::add_text(std::string_view text, const TextStyle& style, const TextBox& box,
-                         QuadBatch& out) {
-    parse_rich_text(text, style, chars_);
+    const ScreenRect& r = st.placement.unscaled;
+    TextBox box{r.min, r.max, HAlign::Center, VAlign::Middle, true, screen_.ui_scale()};
+    parse_rich_text(label.text, style, chars_);
     glyphs_.clear();
-    Vec2 size = layout_text(font_, chars_, box, layout_, glyphs_);
+    layout_text(font_, chars_, box, layout_, glyphs_);
+    if (st.placement.scaled())
+        for (GlyphQuad& g : glyphs_) {
+            g.min = st.placement.apply(g.min);
+            g.max = st.placement.apply(g.max);
+        }
     add_glyphs(0.0f, -1e30f, out);
-    return size;
 }
 
 void UiBuilder::add_glyphs(float shift, float clip_left, QuadBatch& out) {

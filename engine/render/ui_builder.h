@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <string_view>
 #include <vector>
 
 #include "engine/render/font_atlas.h"
@@ -40,10 +39,6 @@ public:
 
     void build(const Scene& scene, const ScreenSize& screen, const UiHighlight& highlight,
                QuadBatch& out);
-
-    // Text in a box, appended to `out` as glyph quads; returns the laid-out block's size.
-    Vec2 add_text(std::string_view text, const TextStyle& style, const TextBox& box,
-                  QuadBatch& out);
 
 private:
     struct ObjectState; // what the elements of one object share: its button's look

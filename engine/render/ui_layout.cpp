@@ -33,13 +33,23 @@ ScreenRect anchor_frame(const Widget& widget, const ScreenSize& screen) {
     return ScreenRect{{0.0f, 0.0f}, {screen.width, screen.height}};
 }
 
-ScreenRect widget_rect(const Widget& widget, const ScreenSize& screen) {
+ScreenRect WidgetPlacement::rect() const {
+    return ScreenRect{apply(unscaled.min), apply(unscaled.max)};
+}
+
+WidgetPlacement widget_placement(const Widget& widget, const ScreenSize& screen) {
     float s = screen.ui_scale();
     ScreenRect frame = anchor_frame(widget, screen);
     Vec3 scale = widget.object().transform().lossy_scale();
     Vec2 at = frame.min + widget.anchor * frame.size() + widget.offset * s;
-    Vec2 size = glm::abs(widget.size * Vec2(scale.x, scale.y)) * s;
-    return ScreenRect{at - widget.pivot * size, at + (Vec2(1.0f) - widget.pivot) * size};
+    Vec2 size = glm::abs(widget.size) * s;
+    return WidgetPlacement{
+        ScreenRect{at - widget.pivot * size, at + (Vec2(1.0f) - widget.pivot) * size}, at,
+        glm::abs(Vec2(scale.x, scale.y))};
+}
+
+ScreenRect widget_rect(const Widget& widget, const ScreenSize& screen) {
+    return widget_placement(widget, screen).rect();
 }
 
 } // namespace engine

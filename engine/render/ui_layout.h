@@ -32,6 +32,21 @@ struct ScreenSize {
 // of the nearest ancestor object carrying a widget (the screen when none does).
 ScreenRect anchor_frame(const Widget& widget, const ScreenSize& screen);
 
+// Where a widget sits before its object's scale: the rectangle at scale 1, the point its scale
+// stretches it about (the pivot, at anchor + offset) and that scale in x and y (its size, as a
+// mirrored rectangle is drawn the right way round).
+struct WidgetPlacement {
+    ScreenRect unscaled;
+    Vec2 pivot_point{0.0f};
+    Vec2 scale{1.0f};
+    ScreenRect rect() const; // `unscaled` stretched by `scale` about `pivot_point`
+    bool scaled() const { return scale != Vec2(1.0f); }
+    // A point of the unscaled rectangle where the scale takes it; unmoved at scale 1.
+    Vec2 apply(Vec2 p) const { return scaled() ? pivot_point + (p - pivot_point) * scale : p; }
+};
+
+WidgetPlacement widget_placement(const Widget& widget, const ScreenSize& screen);
+
 // The widget's rectangle: its pivot at anchor + offset, scaled by its object's scale about the
 // pivot (so a bar can be stretched or emptied by its transform).
 ScreenRect widget_rect(const Widget& widget, const ScreenSize& screen);

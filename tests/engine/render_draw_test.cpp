@@ -104,6 +104,30 @@ protected:
 GlContext* Drawing::context_ = nullptr;
 std::string* Drawing::skip_reason_ = nullptr;
 
+// The bounding box of the bright pixels, in pixels from the bottom left.
+struct Ink {
+    int left = 1 << 30, right = -1, bottom = 1 << 30, top = -1;
+    bool any() const { return right >= 0; }
+    float width() const { return float(right - left + 1); }
+    float height() const { return float(top - bottom + 1); }
+    float center_x() const { return (float(left) + float(right) + 1.0f) * 0.5f; }
+    float center_y() const { return (float(bottom) + float(top) + 1.0f) * 0.5f; }
+};
+
+Ink ink_of(const RgbaImage& image) {
+    Ink ink;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.at(x, y)[0] > 128) {
+                int up = image.height - 1 - y;
+                ink.left = std::min(ink.left, x);
+                ink.right = std::max(ink.right, x);
+                ink.bottom = std::min(ink.bottom, up);
+                ink.top = std::max(ink.top, up);
+            }
+    return ink;
+}
+
 bool close(Rgb a, Rgb b, int tolerance = 12) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
            std::abs(a.b - b.b) <= tolerance;
@@ -258,6 +282,52 @@ TEST_F(Drawing, LabelsDrawTheirTextTurkishLettersIncluded) {
     EXPECT_GT(ink_in_middle("HHHH"), 5);
     EXPECT_GT(ink_in_middle("ığüşöçİ"), 5);
     EXPECT_EQ(ink_in_middle("<b></b>"), 0); // tags alone show nothing
+}
+
+TEST_F(Drawing, ALabelsTextGrowsWithItsScaleAboutItsPivot) {
+    Label* label = widget<Label>({0.25f, 0.25f}, {400, 240});
+    label->text = "HH\nHH"; // two lines: a scaled label keeps the lines it has at rest
+    label->font_size = 60;
+    Transform& t = label->object().transform();
+    const Ink rest = ink_of(draw());
+    ASSERT_TRUE(rest.any());
+
+    struct Case {
+        Vec2 pivot;
+        Vec3 scale;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0.5f, 0.5f}, {2, 2, 1}, "twice, about the centre"},
+        {{0.5f, 0.5f}, {0.5f, 0.5f, 1}, "half"},
+        {{0.5f, 0.5f}, {2, 1, 1}, "wider only"},
+        {{0.0f, 0.0f}, {2, 2, 1}, "twice, about the bottom left corner"},
+    };
+    const Vec2 pivot{kWidth * 0.25f, kHeight * 0.25f}; // the anchor, where the pivot sits
+    for (const Case& c : cases) {
+        label->pivot = c.pivot;
+        t.set_local_scale({1, 1, 1});
+        const Ink base = ink_of(draw());
+        t.set_local_scale(c.scale);
+        const Ink scaled = ink_of(draw());
+        ASSERT_TRUE(scaled.any()) << c.what;
+        EXPECT_NEAR(scaled.height() / base.height(), c.scale.y, 0.15f * c.scale.y) << c.what;
+        EXPECT_NEAR(scaled.width() / base.width(), c.scale.x, 0.15f * c.scale.x) << c.what;
+        // The pivot stays put: every point moves away from it by the scale.
+        EXPECT_NEAR(scaled.center_x() - pivot.x, (base.center_x() - pivot.x) * c.scale.x, 2.0f)
+            << c.what;
+        EXPECT_NEAR(scaled.center_y() - pivot.y, (base.center_y() - pivot.y) * c.scale.y, 2.0f)
+            << c.what;
+    }
+
+    // A parent's scale counts too: the stage pops a bar frame and the text on it grows along.
+    label->pivot = {0.5f, 0.5f};
+    t.set_local_scale({1, 1, 1});
+    Object* frame = engine.scene().create_object("Frame");
+    frame->transform().set_local_scale({2, 2, 1});
+    t.set_parent(&frame->transform(), false);
+    const Ink carried = ink_of(draw());
+    EXPECT_NEAR(carried.height() / rest.height(), 2.0f, 0.3f);
 }
 
 TEST_F(Drawing, TextMeshesDrawInTheWorld) {
