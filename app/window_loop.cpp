@@ -199,6 +199,8 @@ void WindowLoop::sync_text_input() {
         SDL_StopTextInput();
 }
 
+constexpr double kFrameTime = 1.0 / 60.0;
+
 void WindowLoop::run() {
     SDL_StopTextInput(); // SDL starts with text input on
     uint64_t last = SDL_GetPerformanceCounter();
@@ -217,12 +219,11 @@ void WindowLoop::run() {
         engine::ScreenSize s = screen();
         renderer_.draw(engine_.scene(), int(s.width), int(s.height), ui_.highlight());
         context_.swap();
-        // Without vsync the loop would spin; about 120 frames a second is plenty.
-        if (SDL_GL_GetSwapInterval() == 0) {
-            double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
-            if (spent < 1.0 / 120.0)
-                SDL_Delay(uint32_t((1.0 / 120.0 - spent) * 1000.0));
-        }
+        // At most 60 frames a second, vsync or not: the game's easing moves a fixed fraction a
+        // frame, tuned for a phone's 60, so a fast display would halve every pop and window.
+        double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
+        if (spent < kFrameTime)
+            SDL_Delay(uint32_t((kFrameTime - spent) * 1000.0));
     }
 }
 
