@@ -6,6 +6,7 @@
 #include "engine/render/gl_context.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -64,6 +65,17 @@ void set_attributes(const ContextKind& k) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 
+// A window no larger than nine tenths of the desktop, in the asked proportions: a 1280 x 720
+// window would run off a smaller or a 4:3 screen.
+void fit_to_display(int& width, int& height) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 || mode.h <= 0)
+        return;
+    double fit = std::min({1.0, 0.9 * mode.w / width, 0.9 * mode.h / height});
+    width = std::max(1, int(width * fit));
+    height = std::max(1, int(height * fit));
+}
+
 } // namespace
 
 std::unique_ptr<GlContext> GlContext::create_window(const char* title, int width, int height,
@@ -86,6 +98,8 @@ std::unique_ptr<GlContext> GlContext::create(const char* title, int width, int h
     }
     const std::set<std::string> libraries_before = loaded_libraries();
     std::unique_ptr<GlContext> c(new GlContext());
+    if ((window_flags & SDL_WINDOW_HIDDEN) == 0)
+        fit_to_display(width, height);
     set_attributes(kKinds[0]);
     c->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, window_flags | SDL_WINDOW_OPENGL);
