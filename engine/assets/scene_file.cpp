@@ -42,10 +42,14 @@ public:
             throw SceneFileError(where + ": an object must be a JSON object");
         check_keys(desc, where);
         Object* o = nullptr;
+        // A template instance's own components, which entries of their class change.
+        std::vector<Component*> inherited;
         if (auto t = desc.find("template"); t != desc.end()) {
             if (!t->is_string())
                 throw SceneFileError(where + ": \"template\" must be a name");
             o = scene_.instantiate(templates_.get(t->get<std::string>()), parent);
+            for (const auto& c : o->components())
+                inherited.push_back(c.get());
         } else {
             o = scene_.create_object("", parent);
         }
@@ -54,7 +58,8 @@ public:
             if (!cs->is_array())
                 throw SceneFileError(where + ": \"components\" must be an array");
             for (size_t i = 0; i < cs->size(); ++i)
-                add_component(*o, (*cs)[i], where + ".components[" + std::to_string(i) + "]");
+                add_component(*o, (*cs)[i], inherited,
+                              where + ".components[" + std::to_string(i) + "]");
         }
         if (auto ch = desc.find("children"); ch != desc.end()) {
             if (!ch->is_array())
@@ -103,7 +108,8 @@ private:
             t.set_local_scale(read_vec3(desc["scale"], where + ".scale"));
     }
 
-    void add_component(Object& o, const Json& desc, const std::string& where) {
+    void add_component(Object& o, const Json& desc, std::vector<Component*>& inherited,
+                       const std::string& where) {
         if (!desc.is_object() || !desc.contains("class") || !desc["class"].is_string())
             throw SceneFileError(where + ": a component needs a \"class\" name");
         std::string cls = desc["class"].get<std::string>();
@@ -120,8 +126,17 @@ private:
         for (const auto& [key, value] : fields.items())
             if (info->find_field(key) == nullptr)
                 throw SceneFileError(where + ": " + cls + " has no field \"" + key + "\"");
-        // On a template instance, fields given for a class it already has change that component.
-        Component* c = o.get_component(cls);
+        // On a template instance, fields given for a class it already has change that component,
+        // each inherited one once; every other entry, two of a class on a plain object too, is a
+        // component of its own.
+        Component* c = nullptr;
+        for (auto it = inherited.begin(); it != inherited.end(); ++it) {
+            if (&(*it)->class_info() == info) {
+                c = *it;
+                inherited.erase(it);
+                break;
+            }
+        }
         if (c == nullptr)
             c = o.add_component(*info);
         c->enabled = enabled;

@@ -1,6 +1,7 @@
 // Scene and template files: building, references, deferred loads, and broken files.
 #include <gtest/gtest.h>
 
+#include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "support/recorder.h"
@@ -50,6 +51,30 @@ TEST_F(SceneFiles, BuildsObjectsComponentsAndPathReferences) {
     auto* label = rec->other->get_component<Label>();
     EXPECT_EQ(label->text, "0");
     EXPECT_EQ(label->color, Color(1, 0, 0, 1));
+}
+
+TEST_F(SceneFiles, EveryComponentEntryIsOneComponentExceptThoseATemplateAlreadyHas) {
+    dir.write("templates/crate.json", R"({"name": "Crate", "components": [
+        {"class": "BoxCollider", "size": [1, 1, 1]}]})");
+    dir.write("scenes/build.json", R"({"0": "boxes.json"})");
+    dir.write("scenes/boxes.json", R"({"objects": [
+        {"name": "Plain", "components": [
+            {"class": "BoxCollider", "size": [1, 1, 1]}, {"class": "BoxCollider", "size": [2, 2, 2]}]},
+        {"template": "crate", "name": "Changed", "components": [
+            {"class": "BoxCollider", "size": [3, 3, 3]}]},
+        {"template": "crate", "name": "Added", "components": [
+            {"class": "BoxCollider", "size": [3, 3, 3]}, {"class": "BoxCollider", "size": [4, 4, 4]}]}]})");
+    Engine& e = make();
+    e.open_scene(0);
+    auto sizes = [&](const char* name) {
+        std::vector<float> out;
+        for (BoxCollider* b : e.scene().find(name)->get_components<BoxCollider>())
+            out.push_back(b->size.x);
+        return out;
+    };
+    EXPECT_EQ(sizes("Plain"), (std::vector<float>{1, 2})) << "two entries, two colliders";
+    EXPECT_EQ(sizes("Changed"), (std::vector<float>{3})) << "the template's own, changed";
+    EXPECT_EQ(sizes("Added"), (std::vector<float>{3, 4}));
 }
 
 TEST_F(SceneFiles, ButtonBindingCallsTheNamedOperation) {
