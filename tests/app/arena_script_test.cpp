@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "support/run_process.h"
@@ -25,10 +26,11 @@ struct ArenaRun {
 };
 
 // Opens the arena and lets it settle for two frames, then runs the script.
-ArenaRun run_arena(const std::string& script) {
+ArenaRun run_arena(const std::string& script, std::vector<std::string> flags = {}) {
     TempDir dir;
     dir.write("script.vhs", "scene 7\nframes 2\n" + script);
-    auto r = run_game_script(dir / "script.vhs", dir / "data", {"--seed", "3"});
+    flags.insert(flags.end(), {"--seed", "3"});
+    auto r = run_game_script(dir / "script.vhs", dir / "data", flags);
     return {r.status, r.json_lines(), r.err};
 }
 
@@ -130,6 +132,28 @@ TEST(ArenaScript, TabCyclesSwordsmanAxemanHammermanWithTheirWeapons) {
         expect_hero(r.lines[at[i] + 2], order[i]);
     }
     EXPECT_EQ(r.lines[4]["name"], "Axe") << "a copy of the axe in the right hand";
+}
+
+TEST(ArenaScript, SwingingAmongTheEnemiesKillsThemAndKeepsTheBest) {
+    // Standing at the centre with the second attack held, the swordsman cuts down whoever
+    // wanders into his sweep.
+    ArenaRun r = run_arena("key press return\nwait 30\nkey down p\nwait 30\n" + print("DemoStage") +
+                               print("HUD/KillNum") + print("HUD/HighScore") + "count Enemy\n" +
+                               "count class Rigidbody\n",
+                           {"--dump-store"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 6u);
+    const json& stage = stage_of(r.lines[0]);
+    int kills = stage["kills"];
+    ASSERT_GE(kills, 1);
+    EXPECT_EQ(stage["playing"], true);
+    char two_digits[16];
+    std::snprintf(two_digits, sizeof two_digits, "%02d", kills);
+    EXPECT_EQ(r.lines[1]["text"], two_digits);
+    EXPECT_EQ(r.lines[2]["text"], two_digits) << "a first match: every kill is a new best";
+    EXPECT_EQ(r.lines[3]["count"], stage["enemies"]) << "the dead are no longer counted";
+    EXPECT_GT(r.lines[4]["count"], 0) << "blood cubes and ragdolls are bodies";
+    EXPECT_EQ(r.lines[5]["TarkelVoxel.HighScore"]["value"], kills) << "the best is stored";
 }
 
 TEST(ArenaScript, WithoutAKillTheHundredthEnemyEndsTheMatchAndEscapeStartsTheNext) {
