@@ -178,15 +178,16 @@ BADGE_AT = [0.2, 0.4, 0.7, 1.0]
 
 def badge_anchor(fraction):
     left = (1280 - SLIDER_WIDTH) / 2
-    return [round((left + fraction * SLIDER_WIDTH) / 1280, 4), 0.862]
+    return [round((left + fraction * SLIDER_WIDTH) / 1280, 4), 0.88]
 
 
 def canvas(title):
     badges = []
     for i, f in enumerate(BADGE_AT):
         a = badge_anchor(f)
-        badges.append(image(f"Badge{i + 2}", "badge_grey", a, (46, 46), children=[
-            label("Number", str(i + 2), a, (46, 46), 22, [0.12, 0.1, 0.08, 1])]))
+        # The rank's number under its badge, clear of the badge's star.
+        badges.append(image(f"Badge{i + 2}", "badge_grey", a, (40, 40), children=[
+            label("Number", str(i + 2), (a[0], 0.838), (40, 20), 16, CAPTION)]))
     developer = group("Developer", [
         image("Backdrop", "white", (0.105, 0.665), (250, 132), DARK),
         label("Caption", "GELISTIRICI", (0.105, 0.73), (240, 24), 16, CAPTION),
@@ -211,9 +212,12 @@ def canvas(title):
         image("ScorePanel", "white", (0.1, 0.917), (230, 100), DARK),
         label("ScoreCaption", "PUAN", (0.1, 0.955), (220, 28), 20, CAPTION),
         label("puanSayi", "0", (0.1, 0.895), (220, 48), 40),
-        image("ProgressPanel", "white", (0.5, 0.912), (560, 112), DARK),
-        label("LevelTitle", title, (0.5, 0.962), (540, 28), 20, CAPTION),
-        {"name": "Progress", "components": [{"class": "Slider", "anchor": [0.5, 0.918],
+        image("ProgressPanel", "white", (0.5, 0.905), (560, 130), DARK),
+        label("LevelTitle", title, (0.5, 0.968), (540, 28), 20, CAPTION),
+        # A light frame round the slider, whose dark track would vanish into the panel.
+        image("ProgressFrame", "white", (0.5, 0.928), (SLIDER_WIDTH + 6, 26),
+              [0.78, 0.8, 0.88, 0.9]),
+        {"name": "Progress", "components": [{"class": "Slider", "anchor": [0.5, 0.928],
                                              "size": [SLIDER_WIDTH, 20]}]},
         group("Badges", badges),
         image("PlayerPanel", "white", (0.815, 0.917), (230, 100), DARK),
@@ -383,17 +387,18 @@ def level3():
     and an inner court behind a second gate where the portal waits."""
     wall = [0.5, 0.48, 0.55, 1]
     world = [
-        solid("Ground", (0, -0.5, 24), (36, 1, 64), [0.5, 0.5, 0.45, 1]),
+        solid("Ground", (0, -0.5, 23), (36, 1, 66), [0.5, 0.5, 0.45, 1]),
         deco("Road", (0, 0.005, 24), (3, 0.01, 56), [0.62, 0.6, 0.55, 1]),
         group("Walls", [
             solid("GateWestWall", (-9.5, 0.75, 6), (15, 1.5, 1), wall),
             solid("GateEastWall", (9.5, 0.75, 6), (15, 1.5, 1), wall),
             solid("InnerWestWall", (-10, 0.75, 28), (14, 1.5, 1), wall),
             solid("InnerEastWall", (10, 0.75, 28), (14, 1.5, 1), wall),
-            solid("West", (-17, 0.75, 24), (1, 1.5, 56), wall),
-            solid("East", (17, 0.75, 24), (1, 1.5, 56), wall),
+            solid("West", (-17, 0.75, 21.5), (1, 1.5, 62), wall),
+            solid("East", (17, 0.75, 21.5), (1, 1.5, 62), wall),
             solid("North", (0, 0.75, 52), (35, 1.5, 1), wall),
-            solid("South", (0, 0.75, -6), (35, 1.5, 1), wall),
+            # Low and far behind the start, under the on-screen controls.
+            solid("South", (0, 0.4, -9), (35, 0.8, 1), wall),
         ]),
         group("Towers", [
             solid("TowerNW", (-15, 2, 50), (3, 4, 3), [0.45, 0.43, 0.5, 1]),
@@ -432,8 +437,8 @@ def level4():
              (-9, 0, 22), (2, 0, 28), (-7, 0, 30), (12, 0, 30), (-2, 0, 40), (10, 0, 42),
              (-10, 0, 44), (8, 0, 48)]
     world = [
-        solid("Ground", (0, -0.5, 26), (36, 1, 64), [0.3, 0.48, 0.26, 1]),
-        fence("Fence", -16, 16, -6, 56, [0.35, 0.25, 0.15, 1], height=1),
+        solid("Ground", (0, -0.5, 24), (36, 1, 68), [0.3, 0.48, 0.26, 1]),
+        fence("Fence", -16, 16, -9, 56, [0.35, 0.25, 0.15, 1]),
         deco("Trail", (0, 0.005, 10), (3, 0.01, 20), DIRT),
         deco("TrailBend", (4, 0.005, 21), (11, 0.01, 3), DIRT),
         group("Trees", [tree(f"Tree{i + 1}", p, 2.6, leaf) for i, p in enumerate(trees)]),
@@ -470,8 +475,8 @@ def level5():
     snow = [0.92, 0.94, 0.98, 1]
     rock = [0.55, 0.58, 0.65, 1]
     world = [
-        solid("Ground", (0, -0.5, 26), (36, 1, 64), snow),
-        fence("Fence", -16, 16, -6, 56, [0.6, 0.62, 0.7, 1], height=1),
+        solid("Ground", (0, -0.5, 24), (36, 1, 68), snow),
+        fence("Fence", -16, 16, -9, 56, [0.6, 0.62, 0.7, 1]),
         group("Terrace1", [
             *stairs("Step", (6, 0, 12), "z", 4, 4, rock),
             solid("Top", (0, 0.5, 21), (30, 1, 10), rock),
