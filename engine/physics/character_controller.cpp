@@ -50,7 +50,8 @@ void tell_hits(Scene& scene, Object& self, const std::vector<Touched>& touched) 
             ControllerHit hit;
             hit.collider = collider;
             hit.rigidbody = collider->attached_rigidbody();
-            hit.object = hit.rigidbody != nullptr ? &hit.rigidbody->object() : &collider->object();
+            hit.object = &collider->object();
+            hit.body_object = hit.rigidbody != nullptr ? &hit.rigidbody->object() : hit.object;
             hit.point = t.touch.point;
             hit.normal = t.touch.normal;
             hit.move_direction = t.touch.direction;

@@ -11,8 +11,9 @@ class Rigidbody;
 
 // Given to each side of a pair that began touching; every field describes the other side.
 struct Collision {
-    Collider* collider = nullptr;   // the other object's collider
-    Object* object = nullptr;       // the other object (its body's object when it has a body)
+    Collider* collider = nullptr;   // the other side's collider
+    Object* object = nullptr;       // that collider's own object, which names and tags it
+    Object* body_object = nullptr;  // its body's object when it has a body, else `object`
     Rigidbody* rigidbody = nullptr; // the other collider's body, if any
     Vec3 point{0.0f};
     Vec3 normal{0.0f, 1.0f, 0.0f}; // points from the other side toward the receiver
@@ -21,7 +22,8 @@ struct Collision {
 
 struct ControllerHit {
     Collider* collider = nullptr;
-    Object* object = nullptr;       // the collider's body's object, or the collider's own
+    Object* object = nullptr;       // the collider's own object, as in Collision
+    Object* body_object = nullptr;  // its body's object when it has a body, else `object`
     Rigidbody* rigidbody = nullptr; // the collider's body, if any
     Vec3 point{0.0f};
     Vec3 normal{0.0f, 1.0f, 0.0f};

@@ -35,7 +35,8 @@ void tell(Scene& scene, Object* receiver, const ContactSide& other, const Contac
         }
         Collision collision;
         collision.collider = other_collider;
-        collision.object = other.owner.get() != nullptr ? other.owner.get() : other.object.get();
+        collision.object = other.object.get();
+        collision.body_object = other.owner.get() != nullptr ? other.owner.get() : collision.object;
         collision.rigidbody = other.body.get();
         collision.point = e.point;
         collision.normal = normal;

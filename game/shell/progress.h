@@ -12,6 +12,8 @@ inline constexpr const char* kCurrentLevel = "mevcut_bolum"; // integer 1..5
 inline constexpr const char* kArenaBest = "TarkelVoxel.HighScore";
 // Rank marks are prefix + one of these; values 1 (armed) and 2 (announced).
 inline constexpr const char* kRankSuffixes[4] = {"_seviye1", "_seviye2", "_seviye3", "_seviye4"};
+inline constexpr int kRankArmed = 1;     // set when the level starts and the mark is absent
+inline constexpr int kRankAnnounced = 2; // its pop-up was shown; never shown again
 
 inline constexpr int kPlayerIdLimit = 10000000; // drawn from [0, kPlayerIdLimit)
 

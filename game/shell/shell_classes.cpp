@@ -2,6 +2,7 @@
 #include "engine/core/class_registry.h"
 #include "game/game_classes.h"
 #include "game/shell/ayardegis.h"
+#include "game/shell/baslangic_kontroller.h"
 #include "game/shell/bolum.h"
 #include "game/shell/bolum_gec.h"
 #include "game/shell/bolumac.h"
@@ -10,6 +11,7 @@
 namespace game {
 
 void register_shell_classes(engine::ClassRegistry& registry) {
+    registry.add<baslangic_kontroller>("baslangic_kontroller");
     registry.add<bolumac>("bolumac");
     registry.add<bolum>("bolum");
     registry.add<bolum_gec>("bolum_gec");

@@ -1,0 +1,26 @@
+// On the collecting object: plays the star sound when it touches an object tagged "yildiz"
+// (contact or trigger, as the pickups count).
+#pragma once
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/class_registry.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+namespace game {
+
+class cibilik_sesler : public engine::Component {
+public:
+    engine::Ref<engine::AudioSource> yildizSesi; // assigned in the scene
+
+    static void describe(engine::ClassInfo<cibilik_sesler>& c) {
+        c.field("yildizSesi", &cibilik_sesler::yildizSesi);
+    }
+    void on_collision_enter(const engine::Collision& collision) override;
+    void on_trigger_enter(engine::Collider& other) override;
+
+private:
+    void touched_by(const engine::Object& other);
+};
+
+} // namespace game

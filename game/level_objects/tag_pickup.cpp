@@ -1,0 +1,35 @@
+// The tag-testing score pickups' shared behaviour.
+#include "game/level_objects/tag_pickup.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/contact.h"
+#include "game/level_objects/score_counting.h"
+#include "game/shell/progress.h"
+
+namespace game {
+
+void TagPickup::start() {
+    if (engine::Object* o = scene().find(progress::kScoreLabel))
+        puanyazi = o->get_component<engine::Label>();
+}
+
+void TagPickup::on_collision_enter(const engine::Collision& collision) {
+    if (collision.object != nullptr)
+        touched_by(*collision.object);
+}
+
+void TagPickup::on_trigger_enter(engine::Collider& other) {
+    touched_by(other.object());
+}
+
+void TagPickup::touched_by(const engine::Object& other) {
+    if (counted_ || other.tag != progress::kCollectorTag)
+        return;
+    counted_ = true;
+    add_to_score(engine(), amount_, puanyazi.get());
+    scene().destroy(object());
+}
+
+} // namespace game
