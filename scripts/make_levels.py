@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the five level scenes, assets/scenes/level1.json .. level5.json.
+"""Writes the five level scenes, assets/scenes/level1.json .. level5.json, and the chest room,
+assets/scenes/chest_room.json.
 
 Every level shares one frame: the level controller, the follow camera, the player, the HUD, the
 rank pop-up, the on-screen controls and the chest with its six spawn points; each level adds its
@@ -513,6 +514,88 @@ def level5():
                  world, (0, 3, 51))
 
 
+# ----- the chest room
+
+
+# Where the door stands once the last chest is taken (the chest room's controller moves it there).
+DOOR_OPEN_AT = (-18.46, 1.98, -1.7)
+
+
+def room_chest(i, x, z):
+    """A chest to take: a trigger the player walks through, which the room counts and removes."""
+    wood = [0.55, 0.33, 0.15, 1]
+    return {"name": f"Sandik{i}", "tag": "sandik", "position": [x, 0, z],
+            "components": [{"class": "BoxCollider", "isTrigger": True, "size": [1.2, 1.2, 1],
+                            "center": [0, 0.6, 0]}],
+            "children": [
+                deco("Body", (0, 0.35, 0), (1.2, 0.7, 0.9), wood),
+                deco("Lid", (0, 0.82, 0), (1.24, 0.24, 0.94), [0.45, 0.26, 0.12, 1]),
+                deco("Lock", (0, 0.62, -0.47), (0.2, 0.24, 0.06), GOLD)]}
+
+
+def chest_room():
+    """A torch-lit hall: five chests stand along the carpet from the east end, where the player
+    starts, to the west; once the last is taken the door rises out of the floor at the west
+    wall, on the same line, and leads to level 1."""
+    floor = [0.36, 0.3, 0.28, 1]
+    wall = [0.42, 0.38, 0.45, 1]
+    z = DOOR_OPEN_AT[2]
+    pillars = []
+    # Pillars with torches along the far side; on the near side only low braziers, so nothing
+    # tall stands between the camera and the player.
+    for i, x in enumerate([-14, -8, -2, 4, 10]):
+        pillars.append(solid(f"Pillar{i + 1}", (x, 1.5, z + 4.5), (1, 3, 1), wall))
+        pillars.append(deco(f"Torch{i + 1}", (x, 2.6, z + 3.95), (0.25, 0.35, 0.25),
+                            [1, 0.62, 0.2, 1]))
+        pillars.append(solid(f"Brazier{i + 1}", (x, 0.3, z - 4.5), (0.8, 0.6, 0.8), wall))
+        pillars.append(deco(f"Flame{i + 1}", (x, 0.75, z - 4.5), (0.5, 0.3, 0.5),
+                            [1, 0.55, 0.15, 1]))
+    door = {"name": "kapi", "tag": "kapi",
+            # Sunk under the floor until the room moves it up to DOOR_OPEN_AT.
+            "position": [DOOR_OPEN_AT[0], -6, DOOR_OPEN_AT[2]], "euler": [0, 90, 0],
+            "components": [{"class": "BoxCollider", "isTrigger": True, "size": [1.8, 3.9, 0.6]}],
+            "children": [
+                deco("Frame", (0, 0, 0.1), (2.2, 4, 0.3), [0.3, 0.26, 0.3, 1]),
+                deco("Glow", (0, -0.1, 0), (1.6, 3.6, 0.32), [0.45, 0.25, 0.95, 1]),
+                deco("Knob", (0.5, -0.2, -0.2), (0.16, 0.16, 0.1), GOLD)]}
+    world = [
+        solid("Floor", (0, -0.5, z), (42, 1, 14), floor),
+        deco("Carpet", (-3, 0.005, z), (32, 0.01, 2.4), [0.6, 0.12, 0.14, 1]),
+        group("Walls", [
+            solid("North", (0, 1.5, z + 7), (42, 3, 1), wall),
+            solid("West", (-20.5, 1.5, z), (1, 3, 14), wall),
+            solid("East", (20.5, 1.5, z), (1, 3, 14), wall),
+            solid("South", (0, 0.3, z - 7), (42, 0.6, 1), wall),
+        ]),
+        group("Pillars", pillars),
+        group("Chests", [room_chest(i + 1, x, z) for i, x in enumerate([9, 5, 1, -3, -7])]),
+        door,
+    ]
+    start = (14, 0, z)
+    cam = [start[0] + CAMERA_OFFSET[0], start[1] + CAMERA_OFFSET[1], start[2] + CAMERA_OFFSET[2]]
+    player = placed("level_player", "Boy", start, euler=(0, 90, 0),
+                    components=[{"class": "bolum"}])
+    hud = {"name": "Canvas", "children": [
+        image("ChestPanel", "white", (0.1, 0.917), (230, 100), DARK),
+        label("ChestCaption", "SANDIK", (0.1, 0.955), (220, 28), 20, CAPTION),
+        label("sandikyazi", "5", (0.1, 0.895), (220, 48), 40),
+        label("Hint", "SANDIKLARI TOPLA, KAPI ACILSIN", (0.5, 0.94), (700, 36), 26, CAPTION),
+    ]}
+    return {"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "position": cam,
+         "euler": [CAMERA_TILT, 0, 0],
+         "components": [{"class": "Camera", "fieldOfView": 55, "farClip": 120,
+                         "background": [0.08, 0.07, 0.1, 1]},
+                        {"class": "kameraTakip", "kure": "Boy"}]},
+        {"name": "Directional Light", "euler": [55, -20, 0],
+         "components": [{"class": "Light", "color": [1, 0.85, 0.7, 1], "intensity": 1}]},
+        *world,
+        player,
+        hud,
+        controls(),
+    ]}
+
+
 def format_scene(doc):
     s = json.dumps(doc, indent=2, ensure_ascii=False)
     # Arrays of numbers on one line, as tools/format_scene.py writes them.
@@ -528,6 +611,10 @@ def main():
         with open(path, "w") as f:
             f.write(format_scene(make()))
         print(path)
+    path = os.path.join(out_dir, "chest_room.json")
+    with open(path, "w") as f:
+        f.write(format_scene(chest_room()))
+    print(path)
 
 
 if __name__ == "__main__":

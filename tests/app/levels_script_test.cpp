@@ -257,3 +257,26 @@ TEST(LevelsScript, WalkingIntoTheOpenPortalOfLevelOneLoadsLevelTwo) {
     EXPECT_EQ(r.lines[2]["scene"], 2);
     EXPECT_EQ(stored_int(r.store, "mevcut_bolum"), 2);
 }
+
+TEST(LevelsScript, InTheChestRoomTakingTheFiveChestsRaisesTheDoorWhichLeadsToLevelOne) {
+    // The chests stand on the carpet between the player and the west wall, where the door
+    // rises; walking west (A) takes them one by one and then reaches the door.
+    LevelRun r = run_levels("scene 10\nframes 2\nprint scene\ncount tag sandik\n" +
+                            print("sandikyazi") + print("kapi") + "key down a\nwait 1.2\n" +
+                            print("sandikyazi") + "wait 3.3\n" + print("sandikyazi") +
+                            "count tag sandik\n" + print("kapi") + "wait 2.5\nprint scene\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 9u);
+    EXPECT_EQ(r.lines[0]["scene"], 10);
+    EXPECT_FALSE(r.lines[0].contains("missing"));
+    EXPECT_EQ(r.lines[1]["count"], 5);
+    EXPECT_EQ(r.lines[2]["text"], "5");
+    EXPECT_LT(axis(r.lines[3], 1), -1.0f) << "the door waits under the floor";
+    EXPECT_EQ(r.lines[4]["text"], "4") << "the first chest is taken";
+    EXPECT_EQ(r.lines[5]["text"], "0");
+    EXPECT_EQ(r.lines[6]["count"], 0);
+    const float open_door[] = {-18.46f, 1.98f, -1.7f};
+    for (int a = 0; a < 3; ++a)
+        EXPECT_NEAR(axis(r.lines[7], a), open_door[a], 1e-4f) << "the door has risen";
+    EXPECT_EQ(r.lines[8]["scene"], 1) << "the door leads to level 1";
+}
