@@ -1,4 +1,4 @@
-// A level exit that loads its scene when the player's body touches it.
+// A level exit that loads its scene when a collider on the player's body object "Boy" touches it.
 #include "game/shell/bolum_gec.h"
 
 #include "engine/core/engine.h"

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
+#include "engine/math/rotation.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact.h"
@@ -70,6 +72,11 @@ protected:
     }
 
     bool alive(const Ref<Object>& o) const { return o.get() != nullptr; }
+
+    // Whether two rotations turn alike (a quaternion and its negation do).
+    static bool same_rotation(const Quat& a, const Quat& b) {
+        return std::abs(glm::dot(a, b)) > 1.0f - 1e-5f;
+    }
     int32_t score() { return e.store().get_int("puan"); }
 
     void frames(int n) {
