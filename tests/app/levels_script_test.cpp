@@ -280,3 +280,20 @@ TEST(LevelsScript, InTheChestRoomTakingTheFiveChestsRaisesTheDoorWhichLeadsToLev
         EXPECT_NEAR(axis(r.lines[7], a), open_door[a], 1e-4f) << "the door has risen";
     EXPECT_EQ(r.lines[8]["scene"], 1) << "the door leads to level 1";
 }
+
+TEST(LevelsScript, ClimbingTheSummitToTheOpenPortalOfLevelFiveLeadsBackToTheMenu) {
+    // Up the three terraces by their stairs, at x 6, -8 and 8 in turn, then west to the portal
+    // at (0, 3, 51).
+    LevelRun r = run_levels("store int puan 260000\nscene 5\nframes 2\n" + print("Portal") +
+                            "key down d\nwait 1.2\nkey up d\nkey down w\nwait 5\nkey up w\n"
+                            "key down a\nwait 2.8\nkey up a\nkey down w\nwait 2.8\nkey up w\n"
+                            "key down d\nwait 3.2\nkey up d\nkey down w\nwait 1.5\nkey up w\n"
+                            "key down a\nwait 1.8\nkey up a\n" +
+                            print("Boy") + "key down w\nwait 2\nkey up w\nprint scene\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_EQ(r.lines[0]["active"], true) << "level 5 counts from 200000: 60000 above it";
+    EXPECT_NEAR(axis(r.lines[1], 1), 3.0f, 0.05f) << "on the top terrace";
+    EXPECT_EQ(r.lines[2]["scene"], 0);
+    EXPECT_EQ(stored_int(r.store, "mevcut_bolum"), 5);
+}
