@@ -30,7 +30,10 @@ struct LevelRun {
 LevelRun run_levels(const std::string& script) {
     TempDir dir;
     dir.write("script.vhs", script);
-    auto r = run_game_script(dir / "script.vhs", dir / "data", {"--dump-store", "--seed", "3"});
+    dir.write("none.toml", ""); // no player's config file gets in; scores go to the embedded server
+    auto r =
+        run_game_script(dir / "script.vhs", dir / "data",
+                        {"--dump-store", "--seed", "3", "--config", (dir / "none.toml").string()});
     LevelRun out{r.status, r.json_lines(), json(), r.err};
     if (!out.lines.empty()) {
         out.store = out.lines.back();
@@ -296,4 +299,12 @@ TEST(LevelsScript, ClimbingTheSummitToTheOpenPortalOfLevelFiveLeadsBackToTheMenu
     EXPECT_NEAR(axis(r.lines[1], 1), 3.0f, 0.05f) << "on the top terrace";
     EXPECT_EQ(r.lines[2]["scene"], 0);
     EXPECT_EQ(stored_int(r.store, "mevcut_bolum"), 5);
+}
+
+TEST(LevelsScript, TheExitButtonLeadsBackToTheMenu) {
+    LevelRun r = run_levels("scene 4\nframes 2\nclick Canvas/ExitButton\nprint scene\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 1u);
+    EXPECT_EQ(r.lines[0]["scene"], 0);
+    EXPECT_EQ(stored_int(r.store, "mevcut_bolum"), 4);
 }
