@@ -308,3 +308,26 @@ TEST(LevelsScript, TheExitButtonLeadsBackToTheMenu) {
     EXPECT_EQ(r.lines[0]["scene"], 0);
     EXPECT_EQ(stored_int(r.store, "mevcut_bolum"), 4);
 }
+
+TEST(LevelsScript, WalkingIntoTheChestsTreasuresCollectsThem) {
+    // Star, burst, then a step right and on north through the row of treasures at z = 8.
+    LevelRun r = run_levels("scene 1\nframes 2\nkey down w\nwait 0.6\nkey up w\nframes 2\n"
+                            "key press o\nwait 1\n" +
+                            print("puanSayi") +
+                            "count hazine\nkey down d\nwait 0.3\nkey up d\nkey down w\n"
+                            "wait 1.2\nkey up w\nframes 2\n" +
+                            print("puanSayi") + "count hazine\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 4u);
+    EXPECT_EQ(r.lines[0]["text"], "10") << "the star";
+    EXPECT_EQ(r.lines[1]["count"], 3);
+    int before = std::stoi(r.lines[0]["text"].get<std::string>());
+    int after = std::stoi(r.lines[2]["text"].get<std::string>());
+    int taken = 3 - r.lines[3]["count"].get<int>();
+    EXPECT_GE(taken, 1);
+    // Each treasure is worth 10 to 50, in tens.
+    EXPECT_GE(after - before, 10 * taken);
+    EXPECT_LE(after - before, 50 * taken);
+    EXPECT_EQ((after - before) % 10, 0);
+    EXPECT_EQ(stored_int(r.store, "puan"), after);
+}
