@@ -131,6 +131,48 @@ def arena_loop(rate, seed):
     return out
 
 
+def chime(notes, step, ring):
+    """Bell-like sine partials, one note every step seconds, each ringing for ring seconds: a
+    sparkle for a pickup."""
+    n = int((step * (len(notes) - 1) + ring) * RATE)
+    out = [0.0] * n
+    for k, semis in enumerate(notes):
+        hz = note_hz(semis)
+        first = int(k * step * RATE)
+        for i in range(min(int(ring * RATE), n - first)):
+            t = i / RATE
+            env = min(1.0, i / (0.003 * RATE)) * math.exp(-t * 9.0)
+            # A bell's partials: the fundamental, an octave and a bright inharmonic one.
+            x = (math.sin(2.0 * math.pi * hz * t) + 0.5 * math.sin(4.0 * math.pi * hz * t)
+                 + 0.25 * math.sin(2.0 * math.pi * hz * 2.76 * t))
+            out[first + i] += env * x
+    return out
+
+
+def crack(seconds, thump_hz, decay, grit, seed):
+    """Wood giving way: a burst of low-passed noise over a falling thump, then a few splinter
+    clicks."""
+    rng = random.Random(seed)
+    n = int(seconds * RATE)
+    out = []
+    low = 0.0
+    phase = 0.0
+    clicks = {int(rng.uniform(0.05, 0.8) * n): rng.uniform(0.4, 1.0) for _ in range(6)}
+    for i in range(n):
+        t = i / RATE
+        x = rng.uniform(-1.0, 1.0)
+        low += grit * (x - low)  # one-pole low-pass: grit sets how bright the splintering is
+        hz = thump_hz * (0.6 + 0.4 * math.exp(-t * 25.0))
+        phase += hz / RATE
+        thump = math.sin(2.0 * math.pi * phase) * math.exp(-t * 14.0)
+        click = 0.0
+        for at, level in clicks.items():
+            if 0 <= i - at < 200:
+                click += level * math.exp(-(i - at) / 40.0) * rng.uniform(-1.0, 1.0)
+        out.append((1.6 * low + 0.8 * thump) * math.exp(-t * decay) + 0.5 * click)
+    return out
+
+
 def normalise(samples, peak):
     top = max(abs(s) for s in samples) or 1.0
     return [s * peak / top for s in samples]
@@ -151,6 +193,14 @@ SOUNDS = {
     "hammer_throw": (RATE, lambda: whoosh(0.38, 300.0, 1800.0, 500.0, 0.35, seed=7)),
     # The arena's music, played looping by the stage.
     "arena_music": (MUSIC_RATE, lambda: arena_loop(MUSIC_RATE, seed=11)),
+    # A star collected: two quick rising bell notes, E6 then B6.
+    "star": (RATE, lambda: chime([7 + 12, 14 + 12], 0.07, 0.3)),
+    # A treasure appearing from a chest: a rising major arpeggio, C6 E6 G6 C7.
+    "treasure": (RATE, lambda: chime([3 + 12, 7 + 12, 10 + 12, 15 + 12], 0.06, 0.32)),
+    # A chest bursting open: a deep thump under a long, dark crack.
+    "chest_burst": (RATE, lambda: crack(0.5, 110.0, 6.0, 0.18, seed=5)),
+    # A box breaking: shorter, higher and brighter than the chest.
+    "box_break": (RATE, lambda: crack(0.28, 190.0, 11.0, 0.35, seed=9)),
 }
 
 

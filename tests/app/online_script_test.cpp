@@ -110,7 +110,7 @@ TEST_F(OnlineScript, AFirstRunRegistersFromThePlayButtonAddsARecordAndAsksForLev
     ScriptRun r = run_script(dir, "player", register_from_play("Şule Öz"), server.url());
     ASSERT_EQ(r.result.status, 0) << r.result.out << r.result.err;
     ASSERT_EQ(r.lines.size(), 2u) << r.result.out;
-    EXPECT_EQ(r.lines[0], (nlohmann::json{{"scene", 1}, {"missing", true}}));
+    EXPECT_EQ(r.lines[0], (nlohmann::json{{"scene", 1}}));
     EXPECT_EQ(r.store()["oyuncu"]["value"], "Şule Öz");
     EXPECT_EQ(r.store()["mevcut_bolum"]["value"], 1);
     EXPECT_EQ(board_of(server.url()), "1. Şule Öz 1;") << "one veriekle with the score 1";
@@ -152,7 +152,7 @@ TEST_F(OnlineScript, TheEmbeddedDefaultNeedsNoSetUp) {
     ScriptRun first = run_script(dir, "embedded", register_from_play("Ece"), "");
     ASSERT_EQ(first.result.status, 0) << first.result.out << first.result.err;
     ASSERT_FALSE(first.lines.empty());
-    EXPECT_EQ(first.lines[0], (nlohmann::json{{"scene", 1}, {"missing", true}}));
+    EXPECT_EQ(first.lines[0], (nlohmann::json{{"scene", 1}}));
     EXPECT_TRUE(std::filesystem::exists(dir / "embedded/scores.db"));
     // A later run finds the record in the same data folder.
     ScriptRun second = run_script(dir, "embedded",
