@@ -175,3 +175,29 @@ TEST_F(OnlineScript, AnUnreachableServerLeavesTheMenuAsItWas) {
     EXPECT_EQ(r.lines[1]["text"], "");
     EXPECT_FALSE(r.store().contains("oyuncu"));
 }
+
+TEST_F(OnlineScript, ARegisteredPlayerPlaysFromTheMenuThroughLevelOnesPortalAndReportsOnLeaving) {
+    ASSERT_EQ(run_script(dir, "player", register_from_play("Ali"), server.url()).result.status, 0);
+    // The score from the settings screen, back to the menu, play: level 1 with its portal open.
+    // Then round the chest and north to the portal, into level 2, and out by its exit button.
+    std::string script = "scene 6\nframes 1\ntype ayardegis.yazi 60000\nclick Canvas/ScoreButton\n"
+                         "click Canvas/BackButton\nframes 1\n" +
+                         std::string(kSettle) +
+                         "click Canvas/PlayButton\nframes 2\nprint scene\nprint Portal\n"
+                         "key down d\nwait 0.3\nkey up d\nkey down w\nwait 1.6\nkey up w\n"
+                         "key down a\nwait 0.3\nkey up a\nkey down w\nwait 14\nkey up w\n"
+                         "print scene\nclick Canvas/ExitButton\n" +
+                         kSettle + "print scene\n";
+    ScriptRun r = run_script(dir, "player", script, server.url());
+    ASSERT_EQ(r.result.status, 0) << r.result.out << r.result.err;
+    ASSERT_EQ(r.lines.size(), 5u) << r.result.out;
+    EXPECT_EQ(r.lines[0], (nlohmann::json{{"scene", 1}})) << "the play button leads to level 1";
+    EXPECT_EQ(r.lines[1]["active"], true) << "60000 points open the portal";
+    EXPECT_EQ(r.lines[2], (nlohmann::json{{"scene", 2}})) << "through the portal to level 2";
+    EXPECT_EQ(r.lines[3], (nlohmann::json{{"scene", 0}})) << "the exit button leads home";
+    EXPECT_EQ(r.store()["mevcut_bolum"]["value"], 2);
+    // Stars on the way add to the 60000; leaving reports the score as it stands.
+    int score = r.store()["puan"]["value"].get<int>();
+    EXPECT_GE(score, 60000);
+    EXPECT_EQ(board_of(server.url()), "1. Ali " + std::to_string(score) + ";");
+}
