@@ -8,15 +8,6 @@
 
 namespace game {
 
-void cibilik_sesler::on_collision_enter(const engine::Collision& collision) {
-    if (collision.object != nullptr)
-        touched_by(*collision.object);
-}
-
-void cibilik_sesler::on_trigger_enter(engine::Collider& other) {
-    touched_by(other.object());
-}
-
 void cibilik_sesler::touched_by(const engine::Object& other) {
     if (other.tag != progress::kStar)
         return;

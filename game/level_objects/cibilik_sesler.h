@@ -6,21 +6,20 @@
 #include "engine/core/class_registry.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "game/level_objects/touch_reaction.h"
 
 namespace game {
 
-class cibilik_sesler : public engine::Component {
+class cibilik_sesler : public TouchReaction {
 public:
     engine::Ref<engine::AudioSource> yildizSesi; // assigned in the scene
 
     static void describe(engine::ClassInfo<cibilik_sesler>& c) {
         c.field("yildizSesi", &cibilik_sesler::yildizSesi);
     }
-    void on_collision_enter(const engine::Collision& collision) override;
-    void on_trigger_enter(engine::Collider& other) override;
 
 private:
-    void touched_by(const engine::Object& other);
+    void touched_by(const engine::Object& other) override;
 };
 
 } // namespace game

@@ -25,15 +25,6 @@ constexpr NamedAmount kAmounts[] = {
 
 } // namespace
 
-void puan_yaz::on_collision_enter(const engine::Collision& collision) {
-    if (collision.object != nullptr)
-        touched_by(*collision.object);
-}
-
-void puan_yaz::on_trigger_enter(engine::Collider& other) {
-    touched_by(other.object());
-}
-
 void puan_yaz::touched_by(const engine::Object& other) {
     for (const NamedAmount& n : kAmounts)
         if (other.name == n.name)

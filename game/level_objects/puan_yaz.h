@@ -6,21 +6,20 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/label.h"
+#include "game/level_objects/touch_reaction.h"
 
 namespace game {
 
-class puan_yaz : public engine::Component {
+class puan_yaz : public TouchReaction {
 public:
     engine::Ref<engine::Label> puanyazi; // the score label, assigned in the scene
 
     static void describe(engine::ClassInfo<puan_yaz>& c) {
         c.field("puanyazi", &puan_yaz::puanyazi);
     }
-    void on_collision_enter(const engine::Collision& collision) override;
-    void on_trigger_enter(engine::Collider& other) override;
 
 private:
-    void touched_by(const engine::Object& other);
+    void touched_by(const engine::Object& other) override;
 };
 
 } // namespace game

@@ -15,15 +15,6 @@ void TagPickup::start() {
         puanyazi = o->get_component<engine::Label>();
 }
 
-void TagPickup::on_collision_enter(const engine::Collision& collision) {
-    if (collision.object != nullptr)
-        touched_by(*collision.object);
-}
-
-void TagPickup::on_trigger_enter(engine::Collider& other) {
-    touched_by(other.object());
-}
-
 void TagPickup::touched_by(const engine::Object& other) {
     if (counted_ || other.tag != progress::kCollectorTag)
         return;

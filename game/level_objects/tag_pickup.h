@@ -14,17 +14,16 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/ui/label.h"
+#include "game/level_objects/touch_reaction.h"
 
 namespace game {
 
-class TagPickup : public engine::Component {
+class TagPickup : public TouchReaction {
 public:
     engine::Ref<engine::Label> puanyazi;         // the score label, found at start
     engine::Ref<engine::AudioSource> yildizSesi; // star sound; the collecting object plays it
 
     void start() override;
-    void on_collision_enter(const engine::Collision& collision) override;
-    void on_trigger_enter(engine::Collider& other) override;
 
     int32_t amount() const { return amount_; }
 
@@ -36,7 +35,7 @@ protected:
     }
 
 private:
-    void touched_by(const engine::Object& other);
+    void touched_by(const engine::Object& other) override;
 
     int32_t amount_;
     // Set by the counting contact: the pickup goes at the end of the frame, and a second contact
