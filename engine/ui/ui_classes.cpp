@@ -1,10 +1,12 @@
 // UI element classes, registered by name.
 #include "engine/ui/ui_classes.h"
 
+#include "engine/core/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scene_link.h"
 #include "engine/ui/slider.h"
 
 namespace engine {
@@ -15,6 +17,11 @@ void register_ui_classes(ClassRegistry& registry) {
     registry.add<Button>("Button");
     registry.add<Slider>("Slider");
     registry.add<InputField>("InputField");
+    registry.add<SceneLink>("SceneLink");
+}
+
+void SceneLink::open() {
+    engine().load_scene(build_index);
 }
 
 } // namespace engine
