@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "engine/ads/local_ad_sdk.h"
 #include "engine/assets/scene_file.h"
 #include "engine/assets/template_store.h"
 #include "engine/audio/audio_classes.h"
@@ -49,6 +50,13 @@ Engine::Engine(EngineOptions options)
                                            : SettingsStore::open(options.settings_file);
     audio_ = std::make_unique<AudioMixer>(log_, assets_dir_ / "sounds", options.audio_device);
     browser_ = options.browser;
+    if (options.ads)
+        ads_ = options.ads(*this);
+    if (!ads_) {
+        LocalAdOptions local;
+        local.close_by_itself = !options.ads_wait_for_close;
+        ads_ = std::make_unique<LocalAdSdk>(&log_, local);
+    }
     register_ui_classes(classes_);
     register_physics_classes(classes_);
     register_render_classes(classes_);
@@ -62,6 +70,11 @@ Engine::~Engine() {
     scene_.reset();
     templates_.reset();
     template_scene_.reset();
+}
+
+void Engine::set_ads(std::unique_ptr<AdSdk> ads) {
+    if (ads)
+        ads_ = std::move(ads);
 }
 
 std::string Engine::config(const std::string& name, const std::string& fallback) const {
@@ -162,6 +175,7 @@ void Engine::frame() {
     input_.begin_frame();
     apply_ui_events();
     http_->pump();
+    ads_->pump(delta_);
     scene.start_pending();
     step_physics();
     scene.update_all();

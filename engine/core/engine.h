@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ class SettingsStore;
 class TemplateStore;
 class HttpClient;
 class Button;
+class AdSdk;
+class Engine;
 
 struct EngineOptions {
     std::filesystem::path assets_dir;    // empty: the installed or source assets folder
@@ -36,6 +39,11 @@ struct EngineOptions {
     bool audio_device = false;
     // Only the windowed game hands addresses to the browser; elsewhere they are just recorded.
     bool browser = false;
+    // The ad SDK; empty: the local one. A phone build passes its own SDK's adapter here.
+    std::function<std::unique_ptr<AdSdk>(Engine&)> ads;
+    // Only the windowed game leaves a shown ad up until its close control is pressed; elsewhere
+    // the local ads close themselves after their countdown.
+    bool ads_wait_for_close = false;
 };
 
 class Engine {
@@ -52,6 +60,9 @@ public:
     Log& log() { return log_; }
     Input& input() { return input_; }
     HttpClient& http() { return *http_; }
+    AdSdk& ads() { return *ads_; }
+    // Swaps the ad SDK (before any component has used the old one).
+    void set_ads(std::unique_ptr<AdSdk> ads);
     AudioMixer& audio() { return *audio_; }
     TemplateStore& templates() { return *templates_; }
     Scene& scene() { return *scene_; }
@@ -110,6 +121,9 @@ private:
     // outlives it, and before the log it reports to.
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<SettingsStore> store_;
+    // Its events are pumped with the HTTP completions; it outlives the scenes, and handlers of
+    // components that went with a scene are dropped, never called.
+    std::unique_ptr<AdSdk> ads_;
     // Outlives the scenes, whose sources stop their voices as they go.
     std::unique_ptr<AudioMixer> audio_;
     std::filesystem::path assets_dir_;
