@@ -12,6 +12,9 @@
 #include "engine/math/number_text.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/image.h"
+#include "game/ads/ad_units.h"
+#include "game/ads/reload_countdown.h"
+#include "game/ads/rewarded_request.h"
 #include "game/online/player_requests.h"
 #include "game/online/required_ref.h"
 #include "game/shell/progress.h"
@@ -70,7 +73,9 @@ void baslangic_kontroller::describe(engine::ClassInfo<baslangic_kontroller>& c) 
         .op("seviyekapat", &baslangic_kontroller::seviyekapat)
         .op("cikisBtn", &baslangic_kontroller::cikisBtn)
         .op("puanarttir", &baslangic_kontroller::puanarttir)
-        .op("veriGuncelle", &baslangic_kontroller::veriGuncelle);
+        .op("veriGuncelle", &baslangic_kontroller::veriGuncelle)
+        .op("requestRewardedAd", &baslangic_kontroller::requestRewardedAd)
+        .op("requestFullScreenAd", &baslangic_kontroller::requestFullScreenAd);
 }
 
 void baslangic_kontroller::start() {
@@ -78,6 +83,41 @@ void baslangic_kontroller::start() {
     show_stored_player();
     arm_rank_marks();
     raise_current_level();
+}
+
+void baslangic_kontroller::start_ad_placements() {
+    _rewardedAdID = engine().config(ads::kRewardedUnitSetting, ads::kDefaultRewardedUnit);
+    _fullScreenAdId = engine().config(ads::kInterstitialUnitSetting, ads::kDefaultInterstitialUnit);
+    engine().ads().initialise([] {});
+    _rewardBasedVideoAd = engine().ads().rewarded_video();
+    requestRewardedAd();
+}
+
+void baslangic_kontroller::run_ad_reload_countdown() {
+    if (!ads::run_reload_countdown(countdownTo, engine().delta_time()))
+        return;
+    _rewardBasedVideoAd = engine().ads().rewarded_video();
+    requestRewardedAd();
+}
+
+void baslangic_kontroller::requestRewardedAd() {
+    ads::request_rewarded_video(*this, _rewardBasedVideoAd, _rewardedAdID,
+                                [this](const engine::AdSender& sender, const engine::AdReward& r) {
+                                    HandleRewardBasedVideoRewarded(sender, r);
+                                });
+}
+
+void baslangic_kontroller::HandleRewardBasedVideoRewarded(const engine::AdSender&,
+                                                          const engine::AdReward&) {}
+
+void baslangic_kontroller::requestFullScreenAd() {
+    engine::AdSdk& sdk = engine().ads();
+    _fullscreenAd = sdk.create_interstitial(_fullScreenAdId);
+    sdk.load_interstitial(_fullscreenAd, sdk.build_request());
+    // Shows the interstitial held when the handler runs: a later request's, if one replaced it.
+    sdk.on_interstitial_loaded(_fullscreenAd, this, [this, &sdk](const engine::AdSender&) {
+        sdk.show_interstitial(_fullscreenAd);
+    });
 }
 
 void baslangic_kontroller::show_stored_player() {
@@ -139,6 +179,7 @@ void baslangic_kontroller::follow_score() {
 
 void baslangic_kontroller::inspect(nlohmann::json& out) const {
     out["routines_waiting"] = routines_.waiting();
+    out["countdownTo"] = countdownTo;
 }
 
 void baslangic_kontroller::store_typed_score(const engine::Ref<engine::InputField>& field,

@@ -1,11 +1,13 @@
 // The level controller, one in every level scene: shows the stored score and name, records that
 // the level was reached, follows the score label with a slider and four rank badges, announces
-// each rank once, opens the portal at the last one, and leads back to the menu.
+// each rank once, opens the portal at the last one, and leads back to the menu. It also owns the
+// level's rewarded video (requested at the start and on each reload) and its interstitial.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "engine/ads/ad_sdk.h"
 #include "engine/core/class_registry.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -34,6 +36,13 @@ public:
     engine::Ref<engine::InputField> puanart;
     int32_t mevcutBolum = 0; // this level's number, equal to its build index
 
+    // Ad state the code owns; the unit identifiers come from the settings at start.
+    engine::RewardedVideo _rewardBasedVideoAd; // the SDK's shared rewarded-video object
+    std::string _rewardedAdID;
+    engine::InterstitialAd _fullscreenAd; // made by the last requestFullScreenAd
+    std::string _fullScreenAdId;
+    float countdownTo = 360.0f; // seconds until the next rewarded-video load
+
     static void describe(engine::ClassInfo<baslangic_kontroller>& c);
     void start() override;
     void update() override;
@@ -46,11 +55,18 @@ public:
     void puanarttir();
     // Reports the stored score, name and player number; the reply is not read.
     void veriGuncelle();
+    // Loads the rewarded video and shows it as soon as it has loaded.
+    void requestRewardedAd();
+    // The reward changes nothing in the game.
+    void HandleRewardBasedVideoRewarded(const engine::AdSender& sender,
+                                        const engine::AdReward& reward);
+    // Makes and loads a new interstitial, shown when loaded (the one then held, if replaced).
+    void requestFullScreenAd();
 
 private:
-    // The ad placements fill these two: their start-up, and their reload countdown each frame.
-    void start_ad_placements() {}
-    void run_ad_reload_countdown() {}
+    // The ad placements: their start-up, and their reload countdown each frame.
+    void start_ad_placements();
+    void run_ad_reload_countdown();
 
     void show_stored_player();
     void arm_rank_marks();
