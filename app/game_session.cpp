@@ -56,6 +56,7 @@ GameEngine make_game_engine(const Options& options) {
     eo.config["data_dir"] = options.data_dir.string();
     eo.audio_device = !options.headless;
     eo.browser = !options.headless;
+    eo.ads_wait_for_close = !options.headless;
     SessionDeleter session{resolve_score_endpoint(eo.config, options.data_dir)};
     GameEngine e(new engine::Engine(std::move(eo)), std::move(session));
     game::register_game_classes(e->classes());

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <thread>
 
+#include "app/ad_calls_json.h"
 #include "app/object_query.h"
 #include "app/screenshot.h"
 #include "engine/core/engine.h"
@@ -141,6 +142,13 @@ void ScriptRunner::execute(const ScriptCommand& c) {
             if (!engine_.scene_error().empty())
                 j["error"] = engine_.scene_error();
             out_ << j.dump() << std::endl;
+            return;
+        }
+        if (a[0] == "ads") {
+            auto* local = dynamic_cast<engine::LocalAdSdk*>(&engine_.ads());
+            if (local == nullptr)
+                return fail(c, "the ad SDK in use records no calls");
+            out_ << ad_calls_json(local->calls()).dump() << std::endl;
             return;
         }
         engine::Object* o = object_for(c, a[0]);

@@ -1,0 +1,93 @@
+// Scripted headless runs and the ads: the level's rewarded video at its start and on the 719th
+// half-second frame, the menu's banner, the settings screen's rewarded button, and the unit
+// identifiers taken from the config file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_process.h"
+#include "support/temp_dir.h"
+
+using nlohmann::json;
+using testing_support::run_game_script;
+using testing_support::TempDir;
+
+namespace {
+
+struct AdRun {
+    int status = -1;
+    std::vector<json> lines;
+    std::string err;
+};
+
+AdRun run_ads(const std::string& script, const std::string& config = "") {
+    TempDir dir;
+    dir.write("script.vhs", script);
+    dir.write("config.toml", config);
+    auto r = run_game_script(dir / "script.vhs", dir / "data",
+                             {"--seed", "3", "--config", (dir / "config.toml").string()});
+    return AdRun{r.status, r.json_lines(), r.err};
+}
+
+// The calls of one `print ads` line, as "name" or "name:unit".
+std::vector<std::string> calls(const json& line) {
+    std::vector<std::string> out;
+    for (const json& c : line.at("ads")) {
+        std::string s = c.at("call");
+        if (c.contains("unit"))
+            s += ":" + c.at("unit").get<std::string>();
+        out.push_back(s);
+    }
+    return out;
+}
+
+int count(const std::vector<std::string>& all, const std::string& call) {
+    int n = 0;
+    for (const std::string& c : all)
+        n += c == call;
+    return n;
+}
+
+} // namespace
+
+TEST(AdsScript, ALevelRequestsTheRewardedVideoAtItsStartAndAgainOnThe719thFrame) {
+    AdRun r = run_ads("dt 0.5\nscene 1\nframes 1\nprint ads\nframes 717\nprint ads\n"
+                      "print baslangic_kontroller.puanYazi\nframes 1\nprint ads\n",
+                      "ad_rewarded_unit = \"unit-r\"\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 4u);
+    const auto first = calls(r.lines[0]);
+    EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + 5),
+              (std::vector<std::string>{"initialise", "fetch_rewarded", "load_rewarded:unit-r",
+                                        "subscribe_rewarded_loaded", "subscribe_rewarded_reward"}));
+    const auto at718 = calls(r.lines[1]);
+    EXPECT_EQ(count(at718, "load_rewarded:unit-r"), 1) << "not on the 718th frame";
+    EXPECT_EQ(count(at718, "show_rewarded"), 1) << "the start's load, shown once";
+    const auto at719 = calls(r.lines[3]);
+    EXPECT_EQ(count(at719, "load_rewarded:unit-r"), 2);
+    EXPECT_EQ(std::vector<std::string>(at719.begin() + long(at718.size()), at719.end()),
+              (std::vector<std::string>{"fetch_rewarded", "load_rewarded:unit-r",
+                                        "subscribe_rewarded_loaded", "subscribe_rewarded_reward"}));
+}
+
+TEST(AdsScript, TheMenuPutsUpTheBannerAndTheSettingsButtonShowsARewardedVideo) {
+    AdRun r =
+        run_ads("print ads\nframes 1\nprint ads\nscene 6\nframes 1\nclick Canvas/VideoButton\n"
+                "frames 5\nprint ads\n",
+                "ad_banner_unit = \"unit-b\"\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_TRUE(calls(r.lines[0]).empty()) << "nothing before the first frame";
+    EXPECT_EQ(calls(r.lines[1]), (std::vector<std::string>{"create_banner:unit-b", "load_banner",
+                                                           "show_banner", "initialise"}));
+    const auto after = calls(r.lines[2]);
+    const std::vector<std::string> settings(after.begin() + 4, after.end());
+    EXPECT_EQ(settings, (std::vector<std::string>{"initialise", "fetch_rewarded",
+                                                  "load_rewarded:voxelhammer-rewarded",
+                                                  "subscribe_rewarded_loaded",
+                                                  "subscribe_rewarded_reward", "show_rewarded"}));
+    // The rewarded video is the one shared object: every call names the same ad.
+    const json& list = r.lines[2].at("ads");
+    EXPECT_EQ(list[5].at("ad"), list[9].at("ad"));
+}
