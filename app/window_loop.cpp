@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/ads/ad_sdk.h"
 #include "engine/input/keys.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
@@ -108,7 +109,9 @@ engine::Vec2 WindowLoop::from_window(int x, int y) const {
 }
 
 void WindowLoop::pointer(int id, int button, bool down, engine::Vec2 position) {
-    engine_.input().queue_pointer_button(button, down, position);
+    // A shown ad takes the presses; releases still go, so that nothing stays held under it.
+    if (!down || !engine_.ads().overlay_showing())
+        engine_.input().queue_pointer_button(button, down, position);
     if (down)
         ui_.down(engine_, id, position, screen());
     else

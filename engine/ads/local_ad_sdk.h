@@ -82,6 +82,7 @@ public:
     // The banner shown last, once its load has completed: it stays up for the rest of the process.
     std::optional<ShownBanner> banner() const;
     size_t pending_loads() const { return pending_.size(); }
+    float overlay_seconds() const { return options_.overlay_seconds; }
 
 private:
     struct Interstitial {

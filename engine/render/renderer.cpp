@@ -1,11 +1,14 @@
 // One frame of drawing: clear to the camera's background, the world with depth, 3D text blended
-// over it without writing depth, then the UI in screen pixels with no depth at all.
+// over it without writing depth, then the UI in screen pixels with no depth at all,
+// and the ads over it.
 #include "engine/render/renderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/render/ad_drawing.h"
 #include "engine/render/box_renderer.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_view.h"
@@ -50,7 +53,7 @@ struct Renderer::Parts {
     unsigned font_texture;
     UiBuilder ui;
     TextMeshBuilder text_meshes;
-    QuadBatch ui_batch, world_text_batch;
+    QuadBatch ui_batch, world_text_batch, ad_batch;
     std::unique_ptr<RenderTarget> target; // kept between screenshots of the same size
 };
 
@@ -103,10 +106,18 @@ void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight
 
     p.ui_batch.clear();
     p.ui.build(scene, ScreenSize{float(width), float(height)}, highlight, p.ui_batch);
-    p.quads.draw(p.ui_batch, glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f));
+    const glm::mat4 screen_projection =
+        glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
+    p.quads.draw(p.ui_batch, screen_projection);
+    // The ads go over everything the scene draws.
+    p.ad_batch.clear();
+    build_ad_quads(scene.engine().ads(), ScreenSize{float(width), float(height)}, p.ui, p.ad_batch);
+    if (!p.ad_batch.empty())
+        p.quads.draw(p.ad_batch, screen_projection);
 
     stats_.boxes = p.boxes.box_count();
     stats_.ui_quads = p.ui_batch.vertices().size() / 6;
+    stats_.ad_quads = p.ad_batch.vertices().size() / 6;
     stats_.text_quads = p.world_text_batch.vertices().size() / 6;
 }
 

@@ -22,6 +22,7 @@ struct RendererStats {
     size_t boxes = 0;
     size_t ui_quads = 0;
     size_t text_quads = 0;
+    size_t ad_quads = 0; // the banner and a shown ad, over the UI
 };
 
 class Renderer {

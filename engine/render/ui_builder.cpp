@@ -212,6 +212,18 @@ void UiBuilder::draw_label(const Label& label, const ObjectState& st, QuadBatch&
     add_glyphs(0.0f, -1e30f, out);
 }
 
+void UiBuilder::add_text(const ScreenRect& r, const std::string& text, float size,
+                         const Color& color, const ScreenSize& screen, QuadBatch& out) {
+    TextStyle style;
+    style.color = color;
+    style.size = size;
+    TextBox box{r.min, r.max, HAlign::Center, VAlign::Middle, true, screen.ui_scale()};
+    parse_rich_text(text, style, chars_);
+    glyphs_.clear();
+    layout_text(font_, chars_, box, layout_, glyphs_);
+    add_glyphs(0.0f, -1e30f, out);
+}
+
 void UiBuilder::add_glyphs(float shift, float clip_left, QuadBatch& out) {
     for (const GlyphQuad& g : glyphs_) {
         Vec2 min{g.min.x - shift, g.min.y}, max{g.max.x - shift, g.max.y};

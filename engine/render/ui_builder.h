@@ -39,6 +39,10 @@ public:
 
     void build(const Scene& scene, const ScreenSize& screen, const UiHighlight& highlight,
                QuadBatch& out);
+    // A line of text centred in `r` (screen pixels), `size` scaled like a label's; for what the
+    // engine draws over the scene's UI (the ads).
+    void add_text(const ScreenRect& r, const std::string& text, float size, const Color& color,
+                  const ScreenSize& screen, QuadBatch& out);
 
 private:
     struct ObjectState; // what the elements of one object share: its button's look

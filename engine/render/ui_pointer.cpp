@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "engine/ads/local_ad_sdk.h"
 #include "engine/core/engine.h"
+#include "engine/render/ad_layout.h"
 #include "engine/render/ui_draw_order.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -53,7 +55,19 @@ UiHit ui_hit(const Scene& scene, Vec2 position, const ScreenSize& screen) {
     return hit;
 }
 
+bool UiPointer::ad_takes_press(Engine& engine, Vec2 position, const ScreenSize& screen) {
+    if (!engine.ads().overlay_showing())
+        return false;
+    // The shown ad covers the game: a press reaches only its own close control.
+    if (auto* local = dynamic_cast<LocalAdSdk*>(&engine.ads());
+        local != nullptr && ad_close_rect(screen).contains(position))
+        local->close_overlay();
+    return true;
+}
+
 void UiPointer::down(Engine& engine, int pointer, Vec2 position, const ScreenSize& screen) {
+    if (ad_takes_press(engine, position, screen))
+        return;
     UiHit hit = ui_hit(engine.scene(), position, screen);
     focus(hit.field);
     if (hit.button == nullptr)
@@ -75,12 +89,18 @@ void UiPointer::up(Engine& engine, int pointer, Vec2 position, const ScreenSize&
     if (button == nullptr)
         return; // its scene went while it was held
     engine.queue_release(*button);
+    if (engine.ads().overlay_showing())
+        return; // an ad came up while it was held: released, not clicked
     UiHit hit = ui_hit(engine.scene(), position, screen);
     if (hit.button == button)
         engine.queue_activate(*button);
 }
 
 void UiPointer::move(Engine& engine, Vec2 position, const ScreenSize& screen) {
+    if (engine.ads().overlay_showing()) {
+        hovered_ = nullptr;
+        return;
+    }
     UiHit hit = ui_hit(engine.scene(), position, screen);
     hovered_ = hit.button;
 }

@@ -1,7 +1,8 @@
 // Pointer and touch input into the UI, by what is drawn where: a pointer going down over a
 // usable button presses it, going up releases it and, if still over that button, clicks it; a
 // pointer going down on an input field gives it the keyboard focus. Several pointers (fingers)
-// can hold several buttons at once, e.g. move and jump.
+// can hold several buttons at once, e.g. move and jump. While the ad SDK shows a full-screen ad,
+// presses reach only its close control; keys still go to the game.
 #pragma once
 
 #include <vector>
@@ -48,6 +49,8 @@ private:
         int pointer;
         Ref<Component> button;
     };
+    // True when a shown ad takes this press (pressing its close control, if on it).
+    bool ad_takes_press(Engine& engine, Vec2 position, const ScreenSize& screen);
     void focus(InputField* field);
     std::vector<Held> held_;
     Ref<Component> focused_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/image_file.h"
 #include "support/run_process.h"
 #include "support/temp_dir.h"
 
@@ -49,6 +50,21 @@ int count(const std::vector<std::string>& all, const std::string& call) {
     return n;
 }
 
+struct Rgb {
+    int r, g, b;
+};
+
+// The pixel at reference coordinates of the 1280 x 720 screen, y up.
+Rgb at(const engine::RgbaImage& image, float x, float y) {
+    const uint8_t* p = image.at(int(x * float(image.width) / 1280.0f),
+                                image.height - 1 - int(y * float(image.height) / 720.0f));
+    return {p[0], p[1], p[2]};
+}
+
+bool near(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12;
+}
+
 } // namespace
 
 TEST(AdsScript, ALevelRequestsTheRewardedVideoAtItsStartAndAgainOnThe719thFrame) {
@@ -90,4 +106,33 @@ TEST(AdsScript, TheMenuPutsUpTheBannerAndTheSettingsButtonShowsARewardedVideo) {
     // The rewarded video is the one shared object: every call names the same ad.
     const json& list = r.lines[2].at("ads");
     EXPECT_EQ(list[5].at("ad"), list[9].at("ad"));
+}
+
+TEST(AdsScript, ScreenshotsShowTheBannerAndThenTheRewardedOverlayOverALevel) {
+    TempDir dir;
+    const std::string banner = (dir / "banner.png").string();
+    const std::string overlay = (dir / "overlay.png").string();
+    // The menu puts the banner up; the level's rewarded video loads three frames after its start.
+    dir.write("script.vhs", "frames 5\nscene 1\nframes 2\nscreenshot " + banner +
+                                "\nframes 3\nscreenshot " + overlay + "\n");
+    dir.write("none.toml", "");
+    auto r = run_game_script(dir / "script.vhs", dir / "data",
+                             {"--config", (dir / "none.toml").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const json& line : r.json_lines())
+        EXPECT_TRUE(line.value("drawn", false)) << line.dump() << r.err;
+
+    engine::RgbaImage with_banner, with_overlay;
+    std::string error;
+    ASSERT_TRUE(engine::read_png(banner, with_banner, error)) << error;
+    ASSERT_TRUE(engine::read_png(overlay, with_overlay, error)) << error;
+    const Rgb face{250, 217, 64}; // the banner, 320 x 50 in the bottom strip's middle
+    const Rgb strip{31, 31, 36};  // the strip either side of it
+    const Rgb card{41, 56, 107};  // the overlay's card, in the middle of the screen
+    EXPECT_TRUE(near(at(with_banner, 500, 29), face));
+    EXPECT_TRUE(near(at(with_banner, 100, 29), strip));
+    EXPECT_FALSE(near(at(with_banner, 340, 276), card)) << "no overlay yet";
+    EXPECT_TRUE(near(at(with_overlay, 340, 276), card));
+    const Rgb cover = at(with_overlay, 40, 600);
+    EXPECT_LT(cover.r + cover.g + cover.b, 60) << "the overlay covers the level";
 }
