@@ -136,3 +136,16 @@ TEST(AdsScript, ScreenshotsShowTheBannerAndThenTheRewardedOverlayOverALevel) {
     const Rgb cover = at(with_overlay, 40, 600);
     EXPECT_LT(cover.r + cover.g + cover.b, 60) << "the overlay covers the level";
 }
+
+TEST(AdsScript, LeavingALevelWhileItsLoadsArePendingShowsNothingOfIt) {
+    AdRun r = run_ads("scene 1\nframes 1\ncall baslangic_kontroller.requestFullScreenAd\n"
+                      "click Canvas/ExitButton\nframes 10\nprint scene\nprint ads\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_EQ(r.lines[0].at("scene"), 0);
+    const auto all = calls(r.lines[1]);
+    EXPECT_EQ(count(all, "load_rewarded:voxelhammer-rewarded"), 1);
+    EXPECT_EQ(count(all, "load_interstitial"), 1);
+    EXPECT_EQ(count(all, "show_rewarded"), 0) << "the level's handlers went with it";
+    EXPECT_EQ(count(all, "show_interstitial"), 0);
+}
