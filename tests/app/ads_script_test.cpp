@@ -36,8 +36,10 @@ std::vector<std::string> calls(const json& line) {
     std::vector<std::string> out;
     for (const json& c : line.at("ads")) {
         std::string s = c.at("call");
-        if (c.contains("unit"))
-            s += ":" + c.at("unit").get<std::string>();
+        if (c.contains("unit")) {
+            s += ':';
+            s += c.at("unit").get<std::string>();
+        }
         out.push_back(s);
     }
     return out;
