@@ -232,19 +232,20 @@ def canvas(title):
 
 
 def controls():
+    # Above the bottom banner strip (58 reference pixels), so an ad never covers a control.
     pb = "PlayerBehaviour."
     return group("Controls", [
-        button("Forward", "button", (0.12, 0.34), (110, 110), "W", 24,
+        button("Forward", "button", (0.12, 0.40), (110, 110), "W", 24,
                on_down=pb + "ileribas", on_up=pb + "ilericek"),
-        button("Back", "button", (0.12, 0.1), (110, 110), "S", 24,
+        button("Back", "button", (0.12, 0.16), (110, 110), "S", 24,
                on_down=pb + "geribas", on_up=pb + "gericek"),
-        button("Left", "button", (0.05, 0.22), (110, 110), "A", 24,
+        button("Left", "button", (0.05, 0.28), (110, 110), "A", 24,
                on_down=pb + "solbas", on_up=pb + "solcek"),
-        button("Right", "button", (0.19, 0.22), (110, 110), "D", 24,
+        button("Right", "button", (0.19, 0.28), (110, 110), "D", 24,
                on_down=pb + "sagbas", on_up=pb + "sagcek"),
-        button("Jump", "button_green", (0.9, 0.14), (110, 110), "ZIPLA", 24,
+        button("Jump", "button_green", (0.9, 0.2), (110, 110), "ZIPLA", 24,
                on_down=pb + "ziplabas", on_up=pb + "ziplacek"),
-        button("Throw", "button_red", (0.78, 0.14), (110, 110), "AT", 24,
+        button("Throw", "button_red", (0.78, 0.2), (110, 110), "AT", 24,
                on_down=pb + "atisbas", on_up=pb + "atiscek"),
     ])
 
