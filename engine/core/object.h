@@ -64,6 +64,14 @@ public:
                 return t;
         return nullptr;
     }
+    // This object's first, then its descendants' depth first, inactive ones included.
+    template <typename T> std::vector<T*> get_components_in_children() const {
+        std::vector<T*> out = get_components<T>();
+        for (Object* child : transform_.children())
+            for (T* t : child->get_components_in_children<T>())
+                out.push_back(t);
+        return out;
+    }
     Component* get_component(const std::string& class_name) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 

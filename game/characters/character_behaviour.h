@@ -81,6 +81,9 @@ public:
 
     engine::Vec3 aim_velocity() const { return AimVelocity; }
 
+    // The object tagged "MainCamera" that carries a camera, cached while it stays so.
+    const engine::Camera* main_camera() const;
+
     void awake() override;
     void update() override;
     void on_controller_hit(const engine::ControllerHit& hit) override;
@@ -137,7 +140,6 @@ protected:
 private:
     bool motion_frozen() const { return AniAttack1() || AniAttack2() || AniDash(); }
     engine::Vec3 facing() const;
-    const engine::Camera* main_camera() const;
     void require_links();
     void declare_parameters();
     void EquipAtCreation();

@@ -16,6 +16,7 @@
 #include "engine/store/settings_store.h"
 #include "game/characters/enemy_behaviour.h"
 #include "game/online/required_ref.h"
+#include "game/shell/progress.h"
 
 namespace TarkelVoxel {
 
@@ -27,7 +28,6 @@ bool DemoStage::Playing = false;
 
 namespace {
 
-constexpr const char* kHighScoreKey = "TarkelVoxel.HighScore";
 constexpr const char* kSignName = "1P_Sign";
 const engine::Color kAlertColor{0.6f, 0.3f, 0.3f, 1.0f};
 const engine::Color kLostPanelColor{0.3f, 0.05f, 0.05f, 0.6f};
@@ -119,7 +119,7 @@ void DemoStage::GameStart() {
 
     CurrentEnemyNum = 0;
     currentKillNum = 0;
-    highScore = engine().store().get_int(kHighScoreKey, 0);
+    highScore = engine().store().get_int(game::progress::kArenaBest, 0);
     required(HighScore, "DemoStage.HighScore").text = engine::format_two_digits(highScore);
     required(KillNum, "DemoStage.KillNum").text = "0";
     FreshBar();
@@ -280,7 +280,7 @@ void DemoStage::AddKill() {
         highScore = currentKillNum;
         PopLabel(best);
         best.text = engine::format_two_digits(highScore);
-        engine().store().set_int(kHighScoreKey, highScore);
+        engine().store().set_int(game::progress::kArenaBest, highScore);
     }
     engine::Label& kills = required(KillNum, "DemoStage.KillNum");
     PopLabel(kills);

@@ -13,7 +13,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
-#include "engine/render/camera_view.h"
 #include "engine/render/text_mesh.h"
 #include "game/characters/camera_behaviour.h"
 #include "game/characters/demo_stage.h"
@@ -35,14 +34,6 @@ constexpr float kBloodLife = 10.0f;
 constexpr float kColliderLife = 5.0f;
 constexpr float kNumberLife = 1.0f;
 const engine::Color kNumberColor{0.9f, 0.3f, 0.3f, 1.0f};
-
-void collect_colliders(engine::Object& o, std::vector<engine::Collider*>& out) {
-    for (const auto& c : o.components())
-        if (auto* col = dynamic_cast<engine::Collider*>(c.get()); col && !col->destroying())
-            out.push_back(col);
-    for (engine::Object* child : o.transform().children())
-        collect_colliders(*child, out);
-}
 
 } // namespace
 
@@ -136,7 +127,7 @@ void EnemyBehaviour::ShowDamage(float damage) {
     float h = 4.0f + (2.0f - 4.0f) * t;
     engine::Object* number = scene().create_object("-x");
     number->transform().set_position(transform().position() + engine::Vec3(0.0f, h, 0.0f));
-    if (const engine::Camera* cam = engine::find_main_camera(scene()))
+    if (const engine::Camera* cam = main_camera())
         number->transform().set_rotation(cam->transform().rotation());
     auto* text = number->add_component<engine::TextMesh>();
     text->text = engine::format_two_digits(damage);
@@ -207,9 +198,7 @@ void EnemyBehaviour::LeaveRagdoll(engine::Transform& tf) {
     dt.rotate(engine::Vec3(a, b, c));
     if (auto* body = doll->get_component<engine::Rigidbody>())
         body->add_explosion_force(10000.0f, tf.position(), 100.0f, engine::ForceMode::Force);
-    std::vector<engine::Collider*> colliders;
-    collect_colliders(*doll, colliders);
-    for (engine::Collider* col : colliders)
+    for (engine::Collider* col : doll->get_components_in_children<engine::Collider>())
         scene().destroy(*col, kColliderLife);
     scene().destroy(*doll, kBloodLife);
 }
