@@ -7,8 +7,7 @@
 //     bench_server_load [--players N] [--connections N] [--seconds N] [--server-cores N]
 
 #include "server/name_key.h"
-#include "server/player_schema.h"
-#include "server/player_store.h"
+#include "server/sqlite_store.h"
 #include "server/score_server.h"
 
 #include <sched.h>
@@ -79,9 +78,7 @@ void register_players(const std::string& db_path, int count) {
         // Spread scores with many ties, as a real board has.
         players.push_back({name, server::name_key(name), i, (i * 7919) % 50000});
     }
-    server::PlayerStore store(
-        server::open_players_database(db_path, server::Database::Access::read_write));
-    store.add_all(players);
+    server::SqliteStore(db_path).add_all(players);
 }
 
 void pin_this_thread(int first_cpu, int last_cpu) {

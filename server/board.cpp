@@ -1,3 +1,5 @@
+// The leaderboard reply and its cache.
+
 #include "server/board.h"
 
 #include "protocol/reply.h"
@@ -14,29 +16,32 @@ std::string board_reply(const std::vector<BoardLine>& lines) {
     return protocol::join_pieces(pieces);
 }
 
-std::shared_ptr<const BoardSnapshot> Board::current() {
-    std::uint64_t generation = 0;
-    {
-        std::lock_guard lock(mutex_);
-        if (cached_ && cached_generation_ == generation_) {
-            return cached_;
-        }
-        generation = generation_;
-    }
+std::shared_ptr<const BoardSnapshot> Board::read() {
     auto snapshot = std::make_shared<BoardSnapshot>();
-    snapshot->lines = readers_.borrow()->best(size_);
+    snapshot->lines = store_.best(size_);
     snapshot->reply = board_reply(snapshot->lines);
-    std::lock_guard lock(mutex_);
-    if (generation == generation_) {
-        cached_ = snapshot;
-        cached_generation_ = generation;
-    }
     return snapshot;
 }
 
-void Board::invalidate() {
+std::shared_ptr<const BoardSnapshot> Board::current() {
+    const auto commit = store_.commit_count();
+    if (!commit) {
+        return read();
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (cached_ && cached_commit_ == *commit) {
+            return cached_;
+        }
+    }
+    // Read after the count: the snapshot holds at least every commit up to it.
+    auto snapshot = read();
     std::lock_guard lock(mutex_);
-    ++generation_;
+    if (!cached_ || cached_commit_ <= *commit) {
+        cached_ = snapshot;
+        cached_commit_ = *commit;
+    }
+    return snapshot;
 }
 
 } // namespace server

@@ -1,10 +1,10 @@
 #pragma once
 
-// The leaderboard, kept ready between writes: every "vericekme" of an unchanged board is a copy
-// of one string, however many players there are.
+// The leaderboard, kept ready between writes when the store sees every write: every "vericekme"
+// of an unchanged board is then a copy of one string, however many players there are. A store
+// that other processes write too is read afresh for each request.
 
 #include "server/player_store.h"
-#include "server/reader_pool.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,22 +24,20 @@ std::string board_reply(const std::vector<BoardLine>& lines);
 
 class Board {
 public:
-    Board(ReaderPool& readers, int size) : readers_(readers), size_(size) {}
+    Board(PlayerStore& store, int size) : store_(store), size_(size) {}
 
     // The board as of the last commit that preceded the call.
     std::shared_ptr<const BoardSnapshot> current();
 
-    // Called after every commit that may change scores.
-    void invalidate();
-
 private:
-    ReaderPool& readers_;
+    std::shared_ptr<const BoardSnapshot> read();
+
+    PlayerStore& store_;
     const int size_;
     std::mutex mutex_;
-    // Bumped by each invalidate; a snapshot is kept only if no commit came while it was read,
-    // so a slow rebuild can never put back a board older than the last write.
-    std::uint64_t generation_ = 0;
-    std::uint64_t cached_generation_ = 0;
+    // A snapshot is served only while the store's commit count is the one read before it was
+    // built, so a slow rebuild can never put back a board older than the last write.
+    std::uint64_t cached_commit_ = 0;
     std::shared_ptr<const BoardSnapshot> cached_;
 };
 

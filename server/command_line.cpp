@@ -60,11 +60,12 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
 }
 
 std::string usage() {
-    return "usage: voxelhammer-server [--listen ADDR] [--port N] [--db FILE] [--board N]\n"
+    return "usage: voxelhammer-server [--listen ADDR] [--port N] [--db FILE|URL] [--board N]\n"
            "                          [--tls-cert FILE --tls-key FILE] [--threads N]\n"
            "  --listen ADDR    address to listen on (default 127.0.0.1)\n"
            "  --port N         port; 0 picks a free one and prints it on stdout (default 0)\n"
-           "  --db FILE        SQLite database of players (default scores.db)\n"
+           "  --db FILE|URL    SQLite database of players (default scores.db), or a\n"
+           "                   postgres://user@host:port/db URL shared by several servers\n"
            "  --board N        lines in the leaderboard (default 10)\n"
            "  --tls-cert FILE  PEM certificate: serve HTTPS (needs --tls-key)\n"
            "  --tls-key FILE   PEM private key of the certificate\n"

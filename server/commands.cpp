@@ -1,3 +1,5 @@
+// The commands' meaning: what each one reads or writes, and what it answers.
+
 #include "server/commands.h"
 
 #include "protocol/commands.h"
@@ -11,9 +13,15 @@ constexpr std::string_view added = "eklendi;";
 constexpr std::string_view already_registered = "kayitli;";
 constexpr std::string_view score_set = "guncellendi;";
 constexpr std::string_view not_yours = "isim belongs to another kid";
+constexpr std::string_view bound_to_a_kid = "isim belongs to a kid";
 
-NewPlayer new_player(const PlayerName& name, std::int32_t score, std::int32_t player_number) {
+NewPlayer new_player(const PlayerName& name, std::int32_t score,
+                     std::optional<std::int32_t> player_number) {
     return NewPlayer{name.text, name.key, player_number, score};
+}
+
+Reply refusal(const std::optional<std::int32_t>& player_number) {
+    return {403, std::string(player_number ? not_yours : bound_to_a_kid)};
 }
 
 } // namespace
@@ -27,7 +35,7 @@ Reply Commands::operator()(const BadRequest& bad) {
 }
 
 Reply Commands::operator()(const CheckName& check) {
-    const auto player = readers_.borrow()->find(check.name.key);
+    const auto player = store_.find(check.name.key);
     if (!player) {
         return {200, std::string(protocol::name_free) + ";"};
     }
@@ -38,18 +46,24 @@ Reply Commands::operator()(const FetchBoard&) {
     return {200, board_.current()->reply};
 }
 
+// A write without "kid" (the test console's) may only touch names registered without one; a name
+// bound to a player number is refused, so a missing field cannot stand in for someone's number.
+// Who holds a name never changes once it is registered, so looking after the insert is safe.
 Reply Commands::operator()(const AddRecord& add) {
-    bool was_free = false;
-    const NewPlayer player = new_player(add.name, add.score, add.player_number);
-    writer_.run([&](PlayerStore& store) { was_free = store.add(player); });
-    return {200, std::string(was_free ? added : already_registered)};
+    if (store_.add(new_player(add.name, add.score, add.player_number))) {
+        return {200, std::string(added)};
+    }
+    if (!add.player_number) {
+        const auto holder = store_.find(add.name.key);
+        if (holder && holder->player_number) {
+            return refusal(add.player_number);
+        }
+    }
+    return {200, std::string(already_registered)};
 }
 
 Reply Commands::operator()(const UpdateScore& update) {
-    ScoreOutcome outcome = ScoreOutcome::refused;
-    const NewPlayer player = new_player(update.name, update.score, update.player_number);
-    writer_.run([&](PlayerStore& store) { outcome = store.set_score(player); });
-    switch (outcome) {
+    switch (store_.set_score(new_player(update.name, update.score, update.player_number))) {
     case ScoreOutcome::updated:
         return {200, std::string(score_set)};
     case ScoreOutcome::registered:
@@ -57,7 +71,7 @@ Reply Commands::operator()(const UpdateScore& update) {
     case ScoreOutcome::refused:
         break;
     }
-    return {403, std::string(not_yours)};
+    return refusal(update.player_number);
 }
 
 } // namespace server

@@ -3,8 +3,7 @@
 // The four commands of "/gamedata/veri.php": a request body in, a status and a reply body out.
 
 #include "server/board.h"
-#include "server/commit_queue.h"
-#include "server/reader_pool.h"
+#include "server/player_store.h"
 #include "server/request.h"
 
 #include <string>
@@ -19,8 +18,7 @@ struct Reply {
 
 class Commands {
 public:
-    Commands(ReaderPool& readers, CommitQueue& writer, Board& board)
-        : readers_(readers), writer_(writer), board_(board) {}
+    Commands(PlayerStore& store, Board& board) : store_(store), board_(board) {}
 
     // Storage failures propagate as exceptions; nothing was acknowledged then.
     Reply handle(std::string_view body);
@@ -32,8 +30,7 @@ public:
     Reply operator()(const UpdateScore& update);
 
 private:
-    ReaderPool& readers_;
-    CommitQueue& writer_;
+    PlayerStore& store_;
     Board& board_;
 };
 

@@ -11,7 +11,7 @@ constexpr std::size_t max_batch = 512;
 
 } // namespace
 
-CommitQueue::CommitQueue(PlayerStore writer, std::function<void()> after_commit)
+CommitQueue::CommitQueue(SqlitePlayers writer, std::function<void()> after_commit)
     : writer_(std::move(writer)), after_commit_(std::move(after_commit)),
       thread_([this] { write_loop(); }) {}
 

@@ -4,7 +4,7 @@
 // transaction and acknowledges them after the commit. A synced commit costs about as much as a
 // few hundred small writes, so batching is what lets durable writes keep up with many players.
 
-#include "server/player_store.h"
+#include "server/sqlite_players.h"
 
 #include <condition_variable>
 #include <deque>
@@ -17,11 +17,11 @@ namespace server {
 
 class CommitQueue {
 public:
-    using Job = std::function<void(PlayerStore&)>;
+    using Job = std::function<void(SqlitePlayers&)>;
 
     // after_commit runs on the writer thread after each commit and before any job of it is
     // acknowledged, so whoever sees an acknowledgement also sees what follows from it.
-    CommitQueue(PlayerStore writer, std::function<void()> after_commit);
+    CommitQueue(SqlitePlayers writer, std::function<void()> after_commit);
     // Finishes the jobs already queued, then stops the writer.
     ~CommitQueue();
     CommitQueue(const CommitQueue&) = delete;
@@ -40,7 +40,7 @@ private:
     void write_loop();
     void write_batch(std::deque<Pending>& batch);
 
-    PlayerStore writer_;
+    SqlitePlayers writer_;
     std::function<void()> after_commit_;
     std::mutex mutex_;
     std::condition_variable wake_;

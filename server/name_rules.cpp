@@ -1,3 +1,5 @@
+// The checks a name passes before it reaches storage.
+
 #include "server/name_rules.h"
 
 #include <unicode/uchar.h>
@@ -5,12 +7,24 @@
 
 namespace server {
 
+bool is_invisible(char32_t c) {
+    const auto cp = static_cast<UChar32>(c);
+    // The Hangul fillers draw as blank space in most fonts; not all are default-ignorable in
+    // every Unicode version, so they are named here.
+    if (c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0) {
+        return true;
+    }
+    return u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+           u_hasBinaryProperty(cp, UCHAR_BIDI_CONTROL);
+}
+
 std::optional<std::string> name_problem(std::string_view name) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
     const auto size = static_cast<std::int32_t>(name.size());
     std::size_t length = 0;
     bool blank = true;
     bool control = false;
+    bool invisible = false;
     bool semicolon = false;
     for (std::int32_t i = 0; i < size;) {
         UChar32 c = 0;
@@ -20,10 +34,13 @@ std::optional<std::string> name_problem(std::string_view name) {
             return "isim is not valid UTF-8";
         }
         ++length;
-        blank = blank && u_isUWhiteSpace(c);
+        const bool hidden = is_invisible(static_cast<char32_t>(c));
+        blank = blank && (u_isUWhiteSpace(c) || hidden);
         control = control || u_charType(c) == U_CONTROL_CHAR;
+        invisible = invisible || hidden;
         semicolon = semicolon || c == ';';
     }
+    // A name of only white space and invisible characters shows as nothing: it is empty.
     if (blank) {
         return "isim is empty";
     }
@@ -32,6 +49,9 @@ std::optional<std::string> name_problem(std::string_view name) {
     }
     if (control) {
         return "isim contains a control character";
+    }
+    if (invisible) {
+        return "isim contains an invisible or direction-changing character";
     }
     if (semicolon) {
         return "isim contains a semicolon";

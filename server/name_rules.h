@@ -1,7 +1,7 @@
 #pragma once
 
 // What a player name may be. Names are stored as sent; these rules keep out what would break the
-// reply format or the page, or could not be shown.
+// reply format or the page, could not be shown, or would make two names look like one.
 
 #include <cstddef>
 #include <optional>
@@ -13,8 +13,14 @@ namespace server {
 inline constexpr std::size_t max_name_length = 32; // code points
 
 // A short reason (for a 400 reply; it holds no ';') when the name is not valid UTF-8, is empty or
-// only white space, has more than max_name_length code points, holds a control character (general
-// category Cc) or a ';' (the reply separator). Empty when the name is acceptable.
+// made only of white space and invisible characters, has more than max_name_length code points,
+// holds a control character (general category Cc), an invisible or direction-changing character
+// (a default-ignorable code point, a bidi control, a Hangul filler) or a ';' (the reply
+// separator). Empty when the name is acceptable.
 std::optional<std::string> name_problem(std::string_view name);
+
+// Whether the code point draws nothing or changes the direction of what follows: "Ali" and "Ali"
+// with a zero-width space after it would look alike on the board.
+bool is_invisible(char32_t c);
 
 } // namespace server

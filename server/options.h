@@ -7,6 +7,8 @@ namespace server {
 struct Options {
     std::string listen_address = "127.0.0.1";
     int port = 0; // 0 picks a free port; ScoreServer::port() tells which
+    // A SQLite file, or a PostgreSQL URL ("postgres://user@host:port/db") that several servers
+    // may share.
     std::string db_path;
     int board_size = 10; // pieces in a "vericekme" reply and lines on the page
     // Both set: HTTPS with this PEM certificate (chain) and private key. Both empty: HTTP.

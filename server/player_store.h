@@ -1,10 +1,12 @@
 #pragma once
 
-// The operations on the players table, as prepared statements on one connection. Not thread-safe:
-// one thread uses a store at a time.
+// The players, as every store keeps them: a name unique by its folded key, bound to the player
+// number that registered it (or to none), with a score and its place in the order of arrival.
+// SQLite (sqlite_store.h) and PostgreSQL (postgres_store.h) implement it with the same meaning.
+// Every operation may be called from many threads at once; a write returns only once it is
+// committed, and throws (nothing acknowledged) when the store fails.
 
-#include "server/sqlite_db.h"
-
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -16,14 +18,14 @@ namespace server {
 
 struct Player {
     std::string name;
-    std::int32_t player_number = 0;
+    std::optional<std::int32_t> player_number; // empty: registered without a "kid"
     std::int32_t score = 0;
 };
 
 struct NewPlayer {
     std::string name;
     std::string key; // name_key(name)
-    std::int32_t player_number = 0;
+    std::optional<std::int32_t> player_number;
     std::int32_t score = 0;
 };
 
@@ -38,40 +40,29 @@ enum class ScoreOutcome { updated, registered, refused };
 
 class PlayerStore {
 public:
-    explicit PlayerStore(Database db);
+    virtual ~PlayerStore() = default;
 
-    std::optional<Player> find(std::string_view key);
+    virtual std::optional<Player> find(std::string_view key) = 0;
 
-    // Registers the name unless its key is taken: one INSERT that does nothing on a taken key, so
-    // two writers cannot both win. False when taken.
-    bool add(const NewPlayer& player);
+    // Registers the name unless its key is taken, in one statement against the unique key, so two
+    // writers (threads or processes) cannot both win. False when taken.
+    virtual bool add(const NewPlayer& player) = 0;
 
-    // Sets the score when the name belongs to this player number, registers a free name, and
-    // refuses a name of another player number. Run inside a transaction (the commit queue's), so
-    // the insert that follows a missed update sees the table the update saw.
-    ScoreOutcome set_score(const NewPlayer& player);
+    // Sets the score when the name is bound to this player number (both empty counts as the
+    // same), registers a free name, and refuses a name bound to another or to none. Reporting an
+    // unchanged score keeps the place in the order of arrival.
+    virtual ScoreOutcome set_score(const NewPlayer& player) = 0;
 
     // The best `count` scores, highest first; equal scores by who reached them first.
-    std::vector<BoardLine> best(int count);
+    virtual std::vector<BoardLine> best(int count) = 0;
 
     // Registers many players in one transaction; returns how many names were free.
-    std::size_t add_all(std::span<const NewPlayer> players);
+    virtual std::size_t add_all(std::span<const NewPlayer> players) = 0;
 
-    Database& database() { return db_; }
-
-private:
-    // Draws the next value of the order of arrival. Values left unused by a write that changed
-    // nothing only leave gaps.
-    std::int64_t next_seq();
-    bool insert(const NewPlayer& player, std::int64_t seq);
-
-    Database db_;
-    Statement find_;
-    Statement bump_seq_;
-    Statement read_seq_;
-    Statement insert_;
-    Statement update_score_;
-    Statement best_;
+    // The number of commits made through this object, when every write to its database passes
+    // through it: what was read after count n stays true until the count moves. Empty when other
+    // processes may write too, so nothing read may be kept.
+    virtual std::optional<std::uint64_t> commit_count() const = 0;
 };
 
 } // namespace server

@@ -8,17 +8,17 @@ ReaderPool::Lease ReaderPool::borrow() {
     {
         std::lock_guard lock(mutex_);
         if (!idle_.empty()) {
-            std::unique_ptr<PlayerStore> store = std::move(idle_.back());
+            std::unique_ptr<SqlitePlayers> store = std::move(idle_.back());
             idle_.pop_back();
             return Lease(*this, std::move(store));
         }
     }
     auto store =
-        std::make_unique<PlayerStore>(open_players_database(path_, Database::Access::read_only));
+        std::make_unique<SqlitePlayers>(open_players_database(path_, Database::Access::read_only));
     return Lease(*this, std::move(store));
 }
 
-void ReaderPool::give_back(std::unique_ptr<PlayerStore> store) {
+void ReaderPool::give_back(std::unique_ptr<SqlitePlayers> store) {
     std::lock_guard lock(mutex_);
     idle_.push_back(std::move(store));
 }

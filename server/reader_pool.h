@@ -3,7 +3,7 @@
 // Read-only connections for request threads. In WAL mode readers never wait for the writer, so
 // each request thread borrows its own connection instead of queueing on one.
 
-#include "server/player_store.h"
+#include "server/sqlite_players.h"
 
 #include <memory>
 #include <mutex>
@@ -19,18 +19,18 @@ public:
     // A borrowed store; it goes back to the pool when the lease ends.
     class Lease {
     public:
-        Lease(ReaderPool& pool, std::unique_ptr<PlayerStore> store)
+        Lease(ReaderPool& pool, std::unique_ptr<SqlitePlayers> store)
             : pool_(pool), store_(std::move(store)) {}
         ~Lease() { pool_.give_back(std::move(store_)); }
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
 
-        PlayerStore& operator*() { return *store_; }
-        PlayerStore* operator->() { return store_.get(); }
+        SqlitePlayers& operator*() { return *store_; }
+        SqlitePlayers* operator->() { return store_.get(); }
 
     private:
         ReaderPool& pool_;
-        std::unique_ptr<PlayerStore> store_;
+        std::unique_ptr<SqlitePlayers> store_;
     };
 
     // An idle connection, or a new one when all are in use.
@@ -41,11 +41,11 @@ public:
     void close_idle();
 
 private:
-    void give_back(std::unique_ptr<PlayerStore> store);
+    void give_back(std::unique_ptr<SqlitePlayers> store);
 
     const std::string path_;
     std::mutex mutex_;
-    std::vector<std::unique_ptr<PlayerStore>> idle_;
+    std::vector<std::unique_ptr<SqlitePlayers>> idle_;
 };
 
 } // namespace server

@@ -37,6 +37,14 @@ public:
         return found->value;
     }
 
+    // Absent is no problem; present twice or malformed is.
+    std::optional<std::int32_t> optional_integer(std::string_view name) {
+        if (problem_ || count(name) == 0) {
+            return std::nullopt;
+        }
+        return integer(name);
+    }
+
     std::optional<std::int32_t> integer(std::string_view name) {
         const auto value = text(name);
         if (!value) {
@@ -69,6 +77,14 @@ public:
     const std::optional<std::string>& problem() const { return problem_; }
 
 private:
+    std::size_t count(std::string_view name) const {
+        std::size_t n = 0;
+        for (const protocol::Field& f : form_) {
+            n += f.name == name ? 1 : 0;
+        }
+        return n;
+    }
+
     std::nullopt_t refuse(std::string reason) {
         problem_ = std::move(reason);
         return std::nullopt;
@@ -78,15 +94,15 @@ private:
     std::optional<std::string> problem_;
 };
 
-// The score commands carry the same fields in the same order.
+// The score commands carry the same fields in the same order; "kid" may be left out.
 template <class Command> Request read_score_command(FieldReader& fields) {
     const auto score = fields.integer(protocol::field::score);
     auto name = fields.player_name();
-    const auto player_number = fields.integer(protocol::field::player_number);
+    const auto player_number = fields.optional_integer(protocol::field::player_number);
     if (fields.problem()) {
         return BadRequest{*fields.problem()};
     }
-    return Command{std::move(*name), *score, *player_number};
+    return Command{std::move(*name), *score, player_number};
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // touches storage, so a refused request changes nothing.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -21,16 +22,17 @@ struct CheckName {
 
 struct FetchBoard {};
 
+// player_number is "kid"; the test console sends none.
 struct AddRecord {
     PlayerName name;
     std::int32_t score = 0;
-    std::int32_t player_number = 0;
+    std::optional<std::int32_t> player_number;
 };
 
 struct UpdateScore {
     PlayerName name;
     std::int32_t score = 0;
-    std::int32_t player_number = 0;
+    std::optional<std::int32_t> player_number;
 };
 
 // Refused: a 400 reply with this short reason. Reasons never hold ';', so a game that cuts the

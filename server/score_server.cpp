@@ -2,10 +2,8 @@
 
 #include "server/board.h"
 #include "server/commands.h"
-#include "server/commit_queue.h"
 #include "server/http_front.h"
-#include "server/player_schema.h"
-#include "server/reader_pool.h"
+#include "server/open_store.h"
 
 #include "protocol/commands.h"
 
@@ -47,22 +45,16 @@ std::string reachable_host(const std::string& address) {
 } // namespace
 
 // Members in the order they depend on each other. Stopping: the front first, so that no request
-// is left, then the readers, then the writer, which is the last connection to the file.
+// is left, then the store.
 struct ScoreServer::Running {
     explicit Running(const Options& options)
-        : readers(options.db_path), board(readers, options.board_size),
-          writer(PlayerStore(open_players_database(options.db_path, Database::Access::read_write)),
-                 [this] { board.invalidate(); }),
-          commands(readers, writer, board), front(options, commands, board) {}
+        : store(open_store(options)), board(*store, options.board_size),
+          commands(*store, board), front(options, commands, board) {}
 
-    ~Running() {
-        front.stop();
-        readers.close_idle();
-    }
+    ~Running() { front.stop(); }
 
-    ReaderPool readers;
+    std::unique_ptr<PlayerStore> store;
     Board board;
-    CommitQueue writer;
     Commands commands;
     HttpFront front;
 };

@@ -38,6 +38,17 @@ Query& Query::bind(int index, std::string_view text) {
     return *this;
 }
 
+Query& Query::bind(int index, std::optional<std::int64_t> value) {
+    if (value) {
+        return bind(index, *value);
+    }
+    const int rc = sqlite3_bind_null(stmt_, index);
+    if (rc != SQLITE_OK) {
+        fail(sqlite3_db_handle(stmt_), rc, "bind");
+    }
+    return *this;
+}
+
 bool Query::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
@@ -55,6 +66,13 @@ void Query::run() {
 }
 
 std::int64_t Query::column_int(int index) const {
+    return sqlite3_column_int64(stmt_, index);
+}
+
+std::optional<std::int64_t> Query::column_optional_int(int index) const {
+    if (sqlite3_column_type(stmt_, index) == SQLITE_NULL) {
+        return std::nullopt;
+    }
     return sqlite3_column_int64(stmt_, index);
 }
 
@@ -120,6 +138,10 @@ void Database::exec(const char* sql) {
 
 std::int64_t Database::changes() const {
     return sqlite3_changes64(db_);
+}
+
+bool Database::read_only() const {
+    return sqlite3_db_readonly(db_, "main") == 1;
 }
 
 } // namespace server

@@ -4,6 +4,7 @@
 // as bound parameters of a Query.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ public:
     // Parameters count from 1, as in SQL.
     Query& bind(int index, std::int64_t value);
     Query& bind(int index, std::string_view text);
+    // An empty value binds NULL.
+    Query& bind(int index, std::optional<std::int64_t> value);
 
     // True while a row is ready; false when done.
     bool step();
@@ -41,6 +44,8 @@ public:
     void run();
 
     std::int64_t column_int(int index) const;
+    // Empty for NULL.
+    std::optional<std::int64_t> column_optional_int(int index) const;
     std::string column_text(int index) const;
 
 private:
@@ -79,6 +84,9 @@ public:
     Statement prepare(std::string_view sql) { return Statement(db_, sql); }
     // Rows changed by the last INSERT, UPDATE or DELETE.
     std::int64_t changes() const;
+    // True when SQLite opened the file read-only although writing was asked for (a write-protected
+    // file falls back to that silently).
+    bool read_only() const;
 
 private:
     sqlite3* db_ = nullptr;

@@ -43,7 +43,7 @@ TEST_F(BadRequests, GetStatus400WithAReasonAndChangeNothing) {
         {"komut=verisor", "missing field isim"},
         {"komut=veriekle&isim=Ali&kid=5", "missing field skorum"},
         {"komut=veriguncelle&skorum=1&kid=5", "missing field isim"},
-        {"komut=veriguncelle&skorum=1&isim=Ali", "missing field kid"},
+        {"komut=veriguncelle&skorum=1&isim=Ali&kid=1&kid=2", "duplicate field kid"},
         {"komut=veriguncelle&skorum=1&skorum=2&isim=Ali&kid=5", "duplicate field skorum"},
         {score_command("veriguncelle", "1.5", "Ali", "5"),
          "skorum is not a 32-bit decimal integer"},

@@ -4,11 +4,11 @@
 
 namespace {
 
-using server_test::ServerTest;
+using server_test::StoreServerTest;
 
-class Commands : public ServerTest {};
+class Commands : public StoreServerTest {};
 
-TEST_F(Commands, CheckNameAnswersFreeOrTheStoredName) {
+TEST_P(Commands, CheckNameAnswersFreeOrTheStoredName) {
     EXPECT_EQ(client().check("Şule").body, "kayityok;");
     ASSERT_EQ(client().add("Şule", 7).status, 200);
 
@@ -20,7 +20,7 @@ TEST_F(Commands, CheckNameAnswersFreeOrTheStoredName) {
     EXPECT_EQ(client().check("Sule").body, "kayityok;");
 }
 
-TEST_F(Commands, AddRecordRegistersAFreeNameOnly) {
+TEST_P(Commands, AddRecordRegistersAFreeNameOnly) {
     EXPECT_EQ(client().add("Ali", 5, 30).body, "eklendi;");
     // Taken in any letter case: nothing changes, neither the letters, the score nor the owner.
     EXPECT_EQ(client().add("aLI", 6, 90).body, "kayitli;");
@@ -31,7 +31,7 @@ TEST_F(Commands, AddRecordRegistersAFreeNameOnly) {
     EXPECT_EQ(client().update("Ali", 6, 100).status, 403);
 }
 
-TEST_F(Commands, UpdateScoreBindsTheNameToItsPlayerNumber) {
+TEST_P(Commands, UpdateScoreBindsTheNameToItsPlayerNumber) {
     // A free name is registered by its first update.
     EXPECT_EQ(client().update("Ali", 5, 10).body, "eklendi;");
     EXPECT_EQ(client().update("ALI", 5, 2500).body, "guncellendi;");
@@ -49,13 +49,13 @@ TEST_F(Commands, UpdateScoreBindsTheNameToItsPlayerNumber) {
     EXPECT_EQ(client().check("ali").body, "Ali;");
 }
 
-TEST_F(Commands, BoardIsEmptyWithNoPlayers) {
+TEST_P(Commands, BoardIsEmptyWithNoPlayers) {
     const auto answer = client().board();
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body, "");
 }
 
-TEST_F(Commands, BoardRanksHighestFirstAndEqualScoresByArrival) {
+TEST_P(Commands, BoardRanksHighestFirstAndEqualScoresByArrival) {
     ASSERT_EQ(client().update("Birinci", 1, 100).status, 200);
     ASSERT_EQ(client().update("İkinci", 2, 100).status, 200);
     ASSERT_EQ(client().update("Üçüncü", 3, 300).status, 200);
@@ -73,10 +73,10 @@ TEST_F(Commands, BoardRanksHighestFirstAndEqualScoresByArrival) {
     EXPECT_EQ(client().board().body, "1. Üçüncü 300;2. İkinci 100;3. Birinci 100;4. Dördüncü -5;");
 }
 
-TEST_F(Commands, BoardHoldsTheConfiguredNumberOfLines) {
-    auto options = server_test::test_options(dir(), "board3.db");
-    options.board_size = 3;
-    start(options);
+TEST_P(Commands, BoardHoldsTheConfiguredNumberOfLines) {
+    auto three = options("board3");
+    three.board_size = 3;
+    start(three);
     for (int i = 1; i <= 5; ++i) {
         const std::string name = std::string("p") + std::to_string(i);
         ASSERT_EQ(client().update(name, i, i * 10).status, 200);
@@ -84,11 +84,13 @@ TEST_F(Commands, BoardHoldsTheConfiguredNumberOfLines) {
     EXPECT_EQ(client().board().body, "1. p5 50;2. p4 40;3. p3 30;");
 }
 
-TEST_F(Commands, IgnoresFieldsItDoesNotUse) {
+TEST_P(Commands, IgnoresFieldsItDoesNotUse) {
     const auto answer = client().post(
         {{"komut", "veriekle"}, {"skorum", "1"}, {"isim", "Ali"}, {"kid", "5"}, {"extra", "x"}});
     EXPECT_EQ(answer.body, "eklendi;");
     EXPECT_EQ(client().post({{"komut", "vericekme"}, {"isim", "?"}}).body, "1. Ali 1;");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Commands, VH_ALL_STORES);
 
 } // namespace

@@ -15,7 +15,7 @@ namespace {
 
 using server_test::Answer;
 using server_test::Poster;
-using server_test::ServerTest;
+using server_test::StoreServerTest;
 
 constexpr int racers = 24;
 
@@ -44,13 +44,16 @@ std::string variant(int i) {
     return names[i % 4];
 }
 
-class Concurrency : public ServerTest {
+class Concurrency : public StoreServerTest {
 protected:
     void SetUp() override {
-        auto options = server_test::test_options(dir());
-        options.threads = racers + 2;
-        options.board_size = 1000;
-        start(options);
+        if (GetParam() == server_test::Store::postgres && server_test::postgres_url().empty()) {
+            GTEST_SKIP() << server_test::no_postgres;
+        }
+        auto wide = options();
+        wide.threads = racers + 2;
+        wide.board_size = 1000;
+        start(wide);
     }
 
     // Exactly one of the player numbers can set the name's score.
@@ -68,7 +71,7 @@ protected:
     }
 };
 
-TEST_F(Concurrency, OneNameAddedAtOnceGetsOneOwner) {
+TEST_P(Concurrency, OneNameAddedAtOnceGetsOneOwner) {
     const auto answers =
         race(server().port(), [](Poster& p, int i) { return p.add(variant(i), 1000 + i); });
     const auto added = std::count_if(answers.begin(), answers.end(),
@@ -86,7 +89,7 @@ TEST_F(Concurrency, OneNameAddedAtOnceGetsOneOwner) {
     expect_one_owner();
 }
 
-TEST_F(Concurrency, OneNameRegisteredByUpdatesAtOnceGetsOneOwner) {
+TEST_P(Concurrency, OneNameRegisteredByUpdatesAtOnceGetsOneOwner) {
     const auto answers =
         race(server().port(), [](Poster& p, int i) { return p.update(variant(i), 1000 + i, i); });
     const auto registered = std::count_if(answers.begin(), answers.end(),
@@ -95,7 +98,7 @@ TEST_F(Concurrency, OneNameRegisteredByUpdatesAtOnceGetsOneOwner) {
     expect_one_owner();
 }
 
-TEST_F(Concurrency, EveryAcknowledgedWriteIsKept) {
+TEST_P(Concurrency, EveryAcknowledgedWriteIsKept) {
     constexpr int rounds = 10;
     std::atomic<int> failures = 0;
     race(server().port(), [&](Poster& p, int i) {
@@ -116,5 +119,7 @@ TEST_F(Concurrency, EveryAcknowledgedWriteIsKept) {
                                    std::to_string(i * 100 + rounds));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Concurrency, VH_ALL_STORES);
 
 } // namespace

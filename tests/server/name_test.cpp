@@ -44,6 +44,21 @@ TEST(NameRules, RefusesWhatCannotBeStoredOrShown) {
         {"a\x7F", "isim contains a control character"},
         {"a\xC2\x85", "isim contains a control character"}, // U+0085
         {"a;kayityok", "isim contains a semicolon"},
+        // Invisible or direction-changing: a name that looks like another, or only of them.
+        {"Ali\u200B", "isim contains an invisible or direction-changing character"},
+        {"A\u00ADli", "isim contains an invisible or direction-changing character"},
+        {"\u202EilA", "isim contains an invisible or direction-changing character"},
+        {"Ali\u2066x\u2069", "isim contains an invisible or direction-changing character"},
+        {"Al\u200Di", "isim contains an invisible or direction-changing character"},
+        {"Ali\uFE0F", "isim contains an invisible or direction-changing character"},
+        {"Ali\u3164", "isim contains an invisible or direction-changing character"},
+        {"\u115F\u1160Ali", "isim contains an invisible or direction-changing character"},
+        {"Ali\uFFA0", "isim contains an invisible or direction-changing character"},
+        {"Ali\u061C", "isim contains an invisible or direction-changing character"},
+        {"\u200B", "isim is empty"},
+        {"\u3164\u3164", "isim is empty"},
+        {" \u200B\u2060 ", "isim is empty"},
+        {"\u115F", "isim is empty"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(server::name_problem(c.name), c.reason) << c.name;
@@ -65,6 +80,17 @@ TEST(NameKey, EqualForNamesThatDifferOnlyInCaseOrComposition) {
          "emal",
          "\xC7\x84"
          "EMAL"}, // title case and upper case DZ with caron
+        // The four Turkish i's are one letter to players: I, ı, İ, i.
+        {"Ayşe Işık", "ayşe ışık"},
+        {"Ayşe Işık", "AYŞE IŞIK"},
+        {"Ayşe Işık", "AYŞE İŞİK"},
+        {"ı", "i"},
+        {"ı", "I"},
+        {"İ", "i"},
+        {"I\xCC\x87", "i"}, // I with a combining dot above, decomposed
+        {"ÇAĞRI", "çağrı"},
+        {"ali", "alı"},
+        {"İ\xCC\xA7", "i\xCC\xA7"}, // İ with a cedilla: the cedilla sorts before the dot
 
     };
     for (const auto& c : cases) {
@@ -77,12 +103,17 @@ TEST(NameKey, DifferentForDifferentLetters) {
         std::string a;
         std::string b;
     } cases[] = {
-        {"Ali", "Ali "},  {"ı", "i"},     {"ı", "I"}, {"ÇAĞRI", "çağrı"},
-        {"Ünal", "Unal"}, {"ali", "alı"}, {"O", "0"},
+        {"Ali", "Ali "}, {"Ünal", "Unal"}, {"O", "0"}, {"ï", "i"}, {"i\xCC\xA8", "i"},
     };
     for (const auto& c : cases) {
         EXPECT_NE(server::name_key(c.a), server::name_key(c.b)) << c.a << " / " << c.b;
     }
+}
+
+TEST(NameKey, LeavesOutInvisibleCharacters) {
+    // Stored before such names were refused, they now share the key of the name they look like.
+    EXPECT_EQ(server::name_key("Ali\u200B"), server::name_key("Ali"));
+    EXPECT_EQ(server::name_key("\u202EA\u00ADli"), server::name_key("ali"));
 }
 
 TEST(NameKey, IsComposed) {

@@ -1,9 +1,13 @@
 #include "server_fixture.h"
 
 #include "protocol/commands.h"
+#include "server/postgres_connection.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace server_test {
 
@@ -66,6 +70,68 @@ server::Options test_options(const TempDir& dir, std::string_view db_name) {
     options.db_path = dir.file(db_name);
     options.threads = 8;
     return options;
+}
+
+std::string store_name(const ::testing::TestParamInfo<Store>& info) {
+    return info.param == Store::sqlite ? "Sqlite" : "Postgres";
+}
+
+std::string postgres_url() {
+    const char* url = std::getenv("VH_TEST_POSTGRES_URL");
+    return url != nullptr ? url : "";
+}
+
+PostgresSchemas::PostgresSchemas() {
+    static int made = 0; // several per test process, each with its own schemas
+    prefix_ = "vh_test_" + std::to_string(getpid()) + "_" + std::to_string(++made) + "_";
+}
+
+PostgresSchemas::~PostgresSchemas() {
+    if (made_.empty()) {
+        return;
+    }
+    try {
+        server::PgConnection admin(postgres_url());
+        for (const std::string& schema : made_) {
+            admin.exec(("DROP SCHEMA IF EXISTS " + schema + " CASCADE").c_str());
+        }
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "dropping test schemas: " << e.what();
+    }
+}
+
+std::string PostgresSchemas::url(std::string_view name) {
+    std::string schema = prefix_;
+    for (char c : name) {
+        schema += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    if (std::find(made_.begin(), made_.end(), schema) == made_.end()) {
+        server::PgConnection admin(postgres_url());
+        admin.exec(("CREATE SCHEMA " + schema).c_str());
+        made_.push_back(schema);
+    }
+    const std::string base = postgres_url();
+    return base + (base.find('?') == std::string::npos ? "?" : "&") +
+           "options=-csearch_path%3D" + schema;
+}
+
+std::string StoreDatabases::db(std::string_view name) {
+    if (store_ == Store::sqlite) {
+        return dir_.file(std::string(name) + ".db");
+    }
+    if (!schemas_) {
+        schemas_ = std::make_unique<PostgresSchemas>();
+    }
+    return schemas_->url(name);
+}
+
+server::Options ServerTest::options(std::string_view db_name) {
+    if (!databases_) {
+        databases_ = std::make_unique<StoreDatabases>(store_kind(), dir_);
+    }
+    server::Options o = test_options(dir_);
+    o.db_path = databases_->db(db_name);
+    return o;
 }
 
 void ServerTest::start(server::Options options) {

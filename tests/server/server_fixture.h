@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace server_test {
 
@@ -58,26 +59,86 @@ private:
 
 server::Options test_options(const TempDir& dir, std::string_view db_name = "scores.db");
 
+// The stores the store tests run against.
+enum class Store { sqlite, postgres };
+std::string store_name(const ::testing::TestParamInfo<Store>& info);
+
+// The PostgreSQL server of the test command (VH_TEST_POSTGRES_URL); empty outside it.
+std::string postgres_url();
+inline constexpr std::string_view no_postgres =
+    "PostgreSQL cases need VH_TEST_POSTGRES_URL: scripts/test starts a server and sets it";
+
+// Fresh, empty PostgreSQL schemas on the test server, one per database name, dropped at the end:
+// url(name) reaches the schema through the connection's search_path.
+class PostgresSchemas {
+public:
+    PostgresSchemas();
+    ~PostgresSchemas();
+    PostgresSchemas(const PostgresSchemas&) = delete;
+    PostgresSchemas& operator=(const PostgresSchemas&) = delete;
+
+    std::string url(std::string_view name);
+
+private:
+    std::string prefix_;
+    std::vector<std::string> made_;
+};
+
+// One database for the store: a SQLite file in `dir`, or a PostgreSQL schema.
+class StoreDatabases {
+public:
+    StoreDatabases(Store store, const TempDir& dir) : store_(store), dir_(dir) {}
+    Store store() const { return store_; }
+    // The same name gives the same database.
+    std::string db(std::string_view name = "scores");
+
+private:
+    Store store_;
+    const TempDir& dir_;
+    std::unique_ptr<PostgresSchemas> schemas_;
+};
+
 // A started server on 127.0.0.1 with a free port, stopped at the end of the test.
 class ServerTest : public ::testing::Test {
 protected:
     void SetUp() override { start(); }
     void start(server::Options options);
-    void start() { start(test_options(dir_)); }
+    void start() { start(options()); }
     void restart() {
         client_.reset(); // an idle keep-alive connection would make the stop wait for it
         server_.reset();
         start(last_options_);
     }
+    // The store the test runs against; the store tests choose by parameter.
+    virtual Store store_kind() const { return Store::sqlite; }
+    // Options for a database of the test's store.
+    server::Options options(std::string_view db_name = "scores");
     Poster& client() { return *client_; }
     server::ScoreServer& server() { return *server_; }
     const TempDir& dir() const { return dir_; }
 
 private:
     TempDir dir_;
+    std::unique_ptr<StoreDatabases> databases_;
     server::Options last_options_;
     std::unique_ptr<server::ScoreServer> server_;
     std::unique_ptr<Poster> client_;
 };
+
+// A ServerTest run once per store; PostgreSQL cases skip when no server is given.
+class StoreServerTest : public ServerTest, public ::testing::WithParamInterface<Store> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Store::postgres && postgres_url().empty()) {
+            GTEST_SKIP() << no_postgres;
+        }
+        ServerTest::SetUp();
+    }
+    Store store_kind() const override { return GetParam(); }
+};
+
+#define VH_ALL_STORES                                                                              \
+    ::testing::Values(server_test::Store::sqlite, server_test::Store::postgres),                   \
+        server_test::store_name
 
 } // namespace server_test

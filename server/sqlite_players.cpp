@@ -1,4 +1,6 @@
-#include "server/player_store.h"
+// The players table on SQLite, statement by statement.
+
+#include "server/sqlite_players.h"
 
 #include <utility>
 
@@ -17,40 +19,45 @@ constexpr std::string_view insert_sql =
     "INSERT INTO players (name, name_key, player_number, score, seq) VALUES (?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT (name_key) DO NOTHING";
 
-// An unchanged score keeps its place in the order of arrival.
+// An unchanged score keeps its place in the order of arrival. IS: a name registered without a
+// player number matches a write without one.
 constexpr std::string_view update_score_sql =
     "UPDATE players SET score = ?3, seq = CASE WHEN score = ?3 THEN seq ELSE ?4 END "
-    "WHERE name_key = ?1 AND player_number = ?2";
+    "WHERE name_key = ?1 AND player_number IS ?2";
 
 constexpr std::string_view best_sql =
     "SELECT name, score FROM players ORDER BY score DESC, seq ASC LIMIT ?1";
 
 } // namespace
 
-PlayerStore::PlayerStore(Database db)
+SqlitePlayers::SqlitePlayers(Database db)
     : db_(std::move(db)), find_(db_.prepare(find_sql)), bump_seq_(db_.prepare(bump_seq_sql)),
       read_seq_(db_.prepare(read_seq_sql)), insert_(db_.prepare(insert_sql)),
       update_score_(db_.prepare(update_score_sql)), best_(db_.prepare(best_sql)) {}
 
-std::optional<Player> PlayerStore::find(std::string_view key) {
+std::optional<Player> SqlitePlayers::find(std::string_view key) {
     Query q = find_.use();
     q.bind(1, key);
     if (!q.step()) {
         return std::nullopt;
     }
-    return Player{q.column_text(0), static_cast<std::int32_t>(q.column_int(1)),
-                  static_cast<std::int32_t>(q.column_int(2))};
+    Player found{q.column_text(0), std::nullopt, static_cast<std::int32_t>(q.column_int(2))};
+    if (const auto number = q.column_optional_int(1)) {
+        found.player_number = static_cast<std::int32_t>(*number);
+    }
+    return found;
 }
 
-bool PlayerStore::add(const NewPlayer& player) {
+bool SqlitePlayers::add(const NewPlayer& player) {
     return insert(player, next_seq());
 }
 
-ScoreOutcome PlayerStore::set_score(const NewPlayer& player) {
+ScoreOutcome SqlitePlayers::set_score(const NewPlayer& player) {
     const std::int64_t seq = next_seq();
     {
         Query q = update_score_.use();
-        q.bind(1, player.key).bind(2, player.player_number).bind(3, player.score).bind(4, seq);
+        q.bind(1, player.key).bind(3, player.score).bind(4, seq);
+        q.bind(2, std::optional<std::int64_t>(player.player_number));
         q.run();
     }
     if (db_.changes() == 1) {
@@ -59,7 +66,7 @@ ScoreOutcome PlayerStore::set_score(const NewPlayer& player) {
     return insert(player, seq) ? ScoreOutcome::registered : ScoreOutcome::refused;
 }
 
-std::int64_t PlayerStore::next_seq() {
+std::int64_t SqlitePlayers::next_seq() {
     bump_seq_.use().run();
     Query q = read_seq_.use();
     if (!q.step()) {
@@ -68,15 +75,15 @@ std::int64_t PlayerStore::next_seq() {
     return q.column_int(0);
 }
 
-bool PlayerStore::insert(const NewPlayer& player, std::int64_t seq) {
+bool SqlitePlayers::insert(const NewPlayer& player, std::int64_t seq) {
     Query q = insert_.use();
-    q.bind(1, player.name).bind(2, player.key).bind(3, player.player_number).bind(4, player.score);
-    q.bind(5, seq);
+    q.bind(1, player.name).bind(2, player.key).bind(4, player.score).bind(5, seq);
+    q.bind(3, std::optional<std::int64_t>(player.player_number));
     q.run();
     return db_.changes() == 1;
 }
 
-std::vector<BoardLine> PlayerStore::best(int count) {
+std::vector<BoardLine> SqlitePlayers::best(int count) {
     std::vector<BoardLine> lines;
     Query q = best_.use();
     q.bind(1, count);
@@ -84,21 +91,6 @@ std::vector<BoardLine> PlayerStore::best(int count) {
         lines.push_back({q.column_text(0), static_cast<std::int32_t>(q.column_int(1))});
     }
     return lines;
-}
-
-std::size_t PlayerStore::add_all(std::span<const NewPlayer> players) {
-    std::size_t added = 0;
-    db_.exec("BEGIN IMMEDIATE");
-    try {
-        for (const NewPlayer& p : players) {
-            added += add(p) ? 1 : 0;
-        }
-        db_.exec("COMMIT");
-    } catch (...) {
-        db_.exec("ROLLBACK");
-        throw;
-    }
-    return added;
 }
 
 } // namespace server
