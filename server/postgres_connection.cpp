@@ -34,6 +34,9 @@ void check(PGresult* result, const std::string& doing) {
     throw PostgresError(what);
 }
 
+// Notices ("already exists, skipping") are for people at a console, not for the server's log.
+void drop_notice(void*, const char*) {}
+
 } // namespace
 
 PgResult::~PgResult() {
@@ -75,6 +78,7 @@ PgConnection::PgConnection(const std::string& url) : conn_(PQconnectdb(url.c_str
         conn_ = nullptr;
         throw PostgresError(what);
     }
+    PQsetNoticeProcessor(conn_, drop_notice, nullptr);
 }
 
 PgConnection::~PgConnection() {
