@@ -1,0 +1,183 @@
+// Several servers on one PostgreSQL database answer as one: a name claimed through both at once has
+// one owner, and killing one server under write load loses no write it acknowledged.
+
+#include "server_fixture.h"
+
+#include "protocol/reply.h"
+#include "server/name_key.h"
+#include "server/postgres_store.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using server_test::Answer;
+using server_test::Poster;
+
+class SharedPostgres : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (server_test::postgres_url().empty()) {
+            GTEST_SKIP() << server_test::no_postgres;
+        }
+        url_ = schemas_.url("shared");
+    }
+
+    server::Options options() {
+        auto o = server_test::test_options(dir_);
+        o.db_path = url_;
+        o.threads = 64;
+        o.board_size = 1000;
+        return o;
+    }
+
+    server_test::TempDir dir_;
+    server_test::PostgresSchemas schemas_;
+    std::string url_;
+};
+
+TEST_F(SharedPostgres, OneNameClaimedThroughTwoServersHasOneOwner) {
+    server::ScoreServer a(options());
+    server::ScoreServer b(options());
+    a.start();
+    b.start();
+    const int ports[] = {a.port(), b.port()};
+
+    constexpr int claims = 100;
+    const char* variants[] = {"Çağlar", "ÇAĞLAR", "çağlar", "ÇaĞlAr"};
+    std::vector<Answer> answers(claims);
+    std::barrier start(claims);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < claims; ++i) {
+        threads.emplace_back([&, i] {
+            Poster poster(ports[i % 2]);
+            poster.board(); // connected before the race
+            start.arrive_and_wait();
+            answers[i] = i % 3 == 0 ? poster.add(variants[i % 4], 1000 + i, i)
+                                    : poster.update(variants[i % 4], 1000 + i, i);
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    const auto won = std::count_if(answers.begin(), answers.end(),
+                                   [](const Answer& a) { return a.body == "eklendi;"; });
+    const auto lost = std::count_if(answers.begin(), answers.end(), [](const Answer& a) {
+        return a.status == 403 || a.body == "kayitli;";
+    });
+    EXPECT_EQ(won, 1);
+    EXPECT_EQ(lost, claims - 1);
+
+    // Both servers tell the same story.
+    const int winner = int(std::find_if(answers.begin(), answers.end(),
+                                        [](const Answer& a) { return a.body == "eklendi;"; }) -
+                           answers.begin());
+    for (int port : ports) {
+        Poster poster(port);
+        EXPECT_EQ(poster.check("çağLAR").body, std::string(variants[winner % 4]) + ";");
+        EXPECT_EQ(protocol::used_pieces(poster.board().body).size(), 1u);
+        EXPECT_EQ(poster.update("çağlar", 1000 + winner, 77).body, "guncellendi;");
+    }
+    EXPECT_EQ(Poster(ports[0]).board().body, Poster(ports[1]).board().body);
+}
+
+std::string server_binary() {
+    const char* build_dir = std::getenv("VH_BUILD_DIR");
+    const std::filesystem::path build =
+        build_dir != nullptr ? std::filesystem::path(build_dir)
+                             : std::filesystem::read_symlink("/proc/self/exe").parent_path() / "..";
+    return (build / "server" / "voxelhammer-server").string();
+}
+
+// Starts voxelhammer-server on the URL; returns its pid and port.
+std::pair<pid_t, int> spawn_server(const std::string& url) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<std::string> args = {server_binary(), "--port", "0", "--db", url};
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        throw std::runtime_error("cannot run " + args[0]);
+    }
+    FILE* out = fdopen(fds[0], "r");
+    char line[32] = {};
+    const int port = std::fgets(line, sizeof line, out) != nullptr ? std::atoi(line) : 0;
+    std::fclose(out);
+    return {pid, port};
+}
+
+TEST_F(SharedPostgres, KillingOneServerUnderWriteLoadLosesNoAcknowledgedWrite) {
+    server::ScoreServer survivor(options());
+    survivor.start();
+    const auto [pid, port] = spawn_server(url_);
+    ASSERT_GT(port, 0);
+
+    // Each writer raises its own player's score one by one, through both servers in turn, until
+    // the killed one stops answering.
+    constexpr int writers = 8;
+    std::vector<int> acknowledged(writers, 0);
+    std::vector<int> attempted(writers, 0);
+    std::atomic<int> total = 0;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&, w] {
+            Poster doomed(port);
+            Poster other(survivor.port());
+            for (int score = 1;; ++score) {
+                attempted[w] = score;
+                Poster& to = score % 2 == 0 ? other : doomed;
+                if (to.update("yazar" + std::to_string(w), w, score).status != 200) {
+                    return;
+                }
+                acknowledged[w] = score;
+                ++total;
+            }
+        });
+    }
+    while (total < 400) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    for (auto& t : threads) {
+        t.join();
+    }
+
+    server::PostgresStore store(url_, 1);
+    for (int w = 0; w < writers; ++w) {
+        const auto player = store.find(server::name_key("yazar" + std::to_string(w)));
+        ASSERT_TRUE(player) << w;
+        // Everything acknowledged is there; the write in flight at the kill may be too.
+        EXPECT_GE(player->score, acknowledged[w]) << w;
+        EXPECT_LE(player->score, attempted[w]) << w;
+    }
+}
+
+} // namespace
