@@ -7,8 +7,8 @@
 //     bench_server_load [--players N] [--connections N] [--seconds N] [--server-cores N]
 
 #include "server/name_key.h"
-#include "server/sqlite_store.h"
 #include "server/score_server.h"
+#include "server/sqlite_store.h"
 
 #include <sched.h>
 #include <spawn.h>

@@ -18,9 +18,8 @@ constexpr int max_postgres_connections = 32;
 
 std::unique_ptr<PlayerStore> open_store(const Options& options) {
     if (is_postgres_url(options.db_path)) {
-        return std::make_unique<PostgresStore>(options.db_path,
-                                               std::clamp(options.threads, 1,
-                                                          max_postgres_connections));
+        return std::make_unique<PostgresStore>(
+            options.db_path, std::clamp(options.threads, 1, max_postgres_connections));
     }
     return std::make_unique<SqliteStore>(options.db_path);
 }

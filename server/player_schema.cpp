@@ -77,11 +77,11 @@ void migrate_players_v1_to_v2(Database& db, const std::string& path) {
     db.exec("DROP INDEX players_by_rank");
     db.exec(create_players_v2);
     db.exec("CREATE INDEX players_by_rank ON players (score DESC, seq ASC)");
-    Statement read = db.prepare(
-        "SELECT id, name, player_number, score, seq FROM players_v1 ORDER BY id");
-    Statement insert = db.prepare(
-        "INSERT INTO players (id, name, name_key, player_number, score, seq) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (name_key) DO NOTHING");
+    Statement read =
+        db.prepare("SELECT id, name, player_number, score, seq FROM players_v1 ORDER BY id");
+    Statement insert =
+        db.prepare("INSERT INTO players (id, name, name_key, player_number, score, seq) "
+                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (name_key) DO NOTHING");
     Statement owner = db.prepare("SELECT name FROM players WHERE name_key = ?1");
     int dropped = 0;
     for (Query row = read.use(); row.step();) {

@@ -29,10 +29,9 @@ INSERT INTO players_schema (version) SELECT 2 WHERE NOT EXISTS (SELECT 1 FROM pl
 constexpr const char* find_sql =
     "SELECT name, player_number, score FROM players WHERE name_key = $1";
 
-constexpr const char* add_sql =
-    "INSERT INTO players (name, name_key, player_number, score, seq) "
-    "VALUES ($1, $2, $3::integer, $4::integer, nextval('players_seq')) "
-    "ON CONFLICT (name_key) DO NOTHING";
+constexpr const char* add_sql = "INSERT INTO players (name, name_key, player_number, score, seq) "
+                                "VALUES ($1, $2, $3::integer, $4::integer, nextval('players_seq')) "
+                                "ON CONFLICT (name_key) DO NOTHING";
 
 // Registration and update in one statement: a free key is inserted; a taken one is updated only
 // when its player number is this one (NULL matching NULL), which returns the row; any other owner
@@ -79,10 +78,10 @@ void create_or_check_schema(PgConnection& conn, const std::string& url) {
         conn.prepare("schema_version", "SELECT version FROM players_schema");
         const PgResult version = conn.run("schema_version", {});
         if (version.rows() != 1 || version.integer(0, 0) != postgres_schema_version) {
-            throw std::runtime_error(
-                describe_postgres_url(url) + " holds players schema version " +
-                (version.rows() == 1 ? version.text(0, 0) : "?") + ", this server knows " +
-                std::to_string(postgres_schema_version));
+            throw std::runtime_error(describe_postgres_url(url) + " holds players schema version " +
+                                     (version.rows() == 1 ? version.text(0, 0) : "?") +
+                                     ", this server knows " +
+                                     std::to_string(postgres_schema_version));
         }
         // Fails now, at start, rather than on the first player's write (a read-only server or
         // role, a table this role may not write).
@@ -97,8 +96,7 @@ void create_or_check_schema(PgConnection& conn, const std::string& url) {
 void push_player(std::vector<PgParam>& params, const NewPlayer& p) {
     params.emplace_back(p.name);
     params.emplace_back(p.key);
-    params.emplace_back(p.player_number ? PgParam(std::to_string(*p.player_number))
-                                        : PgParam());
+    params.emplace_back(p.player_number ? PgParam(std::to_string(*p.player_number)) : PgParam());
     params.emplace_back(std::to_string(p.score));
 }
 
@@ -172,7 +170,8 @@ std::size_t PostgresStore::add_all(std::span<const NewPlayer> players) {
             added += static_cast<std::size_t>(conn->run("add_many", params).affected());
         }
         for (; i < players.size(); ++i) {
-            added += static_cast<std::size_t>(conn->run("add", player_params(players[i])).affected());
+            added +=
+                static_cast<std::size_t>(conn->run("add", player_params(players[i])).affected());
         }
         conn->exec("COMMIT");
     } catch (...) {

@@ -48,8 +48,8 @@ std::string reachable_host(const std::string& address) {
 // is left, then the store.
 struct ScoreServer::Running {
     explicit Running(const Options& options)
-        : store(open_store(options)), board(*store, options.board_size),
-          commands(*store, board), front(options, commands, board) {}
+        : store(open_store(options)), board(*store, options.board_size), commands(*store, board),
+          front(options, commands, board) {}
 
     ~Running() { front.stop(); }
 

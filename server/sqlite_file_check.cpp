@@ -35,7 +35,8 @@ void check_folder(const std::string& path) {
     }
     // The journal files are made beside the database, so the folder must take new files.
     if (access(folder.c_str(), W_OK | X_OK) != 0) {
-        refuse(path, "cannot create files in folder " + folder.string() + " (" + reason(errno) + ")");
+        refuse(path,
+               "cannot create files in folder " + folder.string() + " (" + reason(errno) + ")");
     }
 }
 

@@ -111,8 +111,8 @@ std::string PostgresSchemas::url(std::string_view name) {
         made_.push_back(schema);
     }
     const std::string base = postgres_url();
-    return base + (base.find('?') == std::string::npos ? "?" : "&") +
-           "options=-csearch_path%3D" + schema;
+    return base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" +
+           schema;
 }
 
 std::string StoreDatabases::db(std::string_view name) {

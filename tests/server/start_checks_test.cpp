@@ -115,6 +115,7 @@ protected:
     void expect_refused_then_fixed(const std::string& reason, const std::function<void()>& fix) {
         const auto before = fs::exists(folder_) ? files() : std::vector<std::string>{};
         const Outcome refused = run();
+        ASSERT_NE(refused.exit_status, 98) << "the server's user cannot run " << server_binary();
         EXPECT_EQ(refused.exit_status, 1) << refused.stderr_text;
         EXPECT_NE(refused.stderr_text.find(reason), std::string::npos) << refused.stderr_text;
         EXPECT_EQ(refused.stderr_text.find("serving"), std::string::npos);
