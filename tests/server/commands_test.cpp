@@ -91,6 +91,6 @@ TEST_P(Commands, IgnoresFieldsItDoesNotUse) {
     EXPECT_EQ(client().post({{"komut", "vericekme"}, {"isim", "?"}}).body, "1. Ali 1;");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, Commands, VH_ALL_STORES);
+INSTANTIATE_TEST_SUITE_P(Stores, Commands, server_test::all_stores(), server_test::store_name);
 
 } // namespace

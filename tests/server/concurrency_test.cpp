@@ -120,6 +120,6 @@ TEST_P(Concurrency, EveryAcknowledgedWriteIsKept) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, Concurrency, VH_ALL_STORES);
+INSTANTIATE_TEST_SUITE_P(Stores, Concurrency, server_test::all_stores(), server_test::store_name);
 
 } // namespace

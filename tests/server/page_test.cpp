@@ -6,7 +6,7 @@
 
 namespace {
 
-using server_test::ServerTest;
+using server_test::StoreServerTest;
 
 TEST(EscapeHtml, EscapesMarkupAndQuotes) {
     EXPECT_EQ(server::escape_html("<b>\"Ali\" & 'Veli'</b>"),
@@ -14,9 +14,9 @@ TEST(EscapeHtml, EscapesMarkupAndQuotes) {
     EXPECT_EQ(server::escape_html("Şule &amp;"), "Şule &amp;amp;");
 }
 
-class Page : public ServerTest {};
+class Page : public StoreServerTest {};
 
-TEST_F(Page, ListsTheBoardWithNamesEscaped) {
+TEST_P(Page, ListsTheBoardWithNamesEscaped) {
     const std::string attack = "<script>alert('x')</script>";
     const std::string quote = "\"><img src=x>&";
     ASSERT_EQ(client().update(attack, 1, 300).status, 200);
@@ -44,10 +44,12 @@ TEST_F(Page, ListsTheBoardWithNamesEscaped) {
     EXPECT_LT(second, third);
 }
 
-TEST_F(Page, SaysSoWhenNobodyHasScored) {
+TEST_P(Page, SaysSoWhenNobodyHasScored) {
     const auto answer = client().get("/");
     EXPECT_EQ(answer.status, 200);
     EXPECT_NE(answer.body.find("No scores yet."), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Page, server_test::all_stores(), server_test::store_name);
 
 } // namespace

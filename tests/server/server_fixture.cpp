@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <random>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -82,8 +83,9 @@ std::string postgres_url() {
 }
 
 PostgresSchemas::PostgresSchemas() {
-    static int made = 0; // several per test process, each with its own schemas
-    prefix_ = "vh_test_" + std::to_string(getpid()) + "_" + std::to_string(++made) + "_";
+    // Several may live in one test process, each with its own schemas.
+    prefix_ =
+        "vh_test_" + std::to_string(getpid()) + "_" + std::to_string(std::random_device{}()) + "_";
 }
 
 PostgresSchemas::~PostgresSchemas() {

@@ -137,8 +137,9 @@ protected:
     Store store_kind() const override { return GetParam(); }
 };
 
-#define VH_ALL_STORES                                                                              \
-    ::testing::Values(server_test::Store::sqlite, server_test::Store::postgres),                   \
-        server_test::store_name
+// INSTANTIATE_TEST_SUITE_P(Stores, Suite, all_stores(), store_name);
+inline auto all_stores() {
+    return ::testing::Values(Store::sqlite, Store::postgres);
+}
 
 } // namespace server_test

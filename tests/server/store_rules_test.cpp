@@ -73,6 +73,6 @@ TEST_P(StoreRules, PlayersSurviveARestart) {
     EXPECT_EQ(client().board().body, "1. Birinci 100;2. zuvanko 100;3. Dördüncü 100;4. Üçüncü 50;");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, StoreRules, VH_ALL_STORES);
+INSTANTIATE_TEST_SUITE_P(Stores, StoreRules, server_test::all_stores(), server_test::store_name);
 
 } // namespace
