@@ -24,6 +24,7 @@ std::string one_line(const char* message) {
     return out;
 }
 
+// Frees the result and throws when it is an error; otherwise the caller keeps it.
 void check(PGresult* result, const std::string& doing) {
     const ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
@@ -86,7 +87,9 @@ PgConnection::~PgConnection() {
 }
 
 void PgConnection::exec(const char* sql) {
-    check(PQexec(conn_, sql), sql);
+    PGresult* result = PQexec(conn_, sql);
+    check(result, sql);
+    PQclear(result);
 }
 
 void PgConnection::prepare(const std::string& name, const std::string& sql) {
