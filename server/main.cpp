@@ -1,6 +1,9 @@
-// voxelhammer-server: the score server on its own. Stops cleanly on SIGINT or SIGTERM.
+// voxelhammer-server: the score server on its own. Stops cleanly on SIGINT or SIGTERM. A start
+// that fails (the database cannot be opened or written, the address is taken) exits with 1 and
+// the reason before anything is served.
 
 #include "server/command_line.h"
+#include "server/open_store.h"
 #include "server/score_server.h"
 
 #include <pthread.h>
@@ -52,7 +55,7 @@ int main(int argc, char** argv) {
         std::cout << scores.port() << std::endl; // flushed: scripts wait for this line
     }
     std::cerr << "voxelhammer-server: serving " << scores.endpoint_url() << " from "
-              << cl.options.db_path << '\n';
+              << server::describe_database(cl.options.db_path) << '\n';
 
     int received = 0;
     sigwait(&signals, &received);

@@ -2,6 +2,7 @@
 
 #include "server/open_store.h"
 
+#include "server/postgres_connection.h"
 #include "server/postgres_store.h"
 #include "server/sqlite_store.h"
 
@@ -22,6 +23,10 @@ std::unique_ptr<PlayerStore> open_store(const Options& options) {
             options.db_path, std::clamp(options.threads, 1, max_postgres_connections));
     }
     return std::make_unique<SqliteStore>(options.db_path);
+}
+
+std::string describe_database(const std::string& db) {
+    return is_postgres_url(db) ? "PostgreSQL at " + describe_postgres_url(db) : db;
 }
 
 } // namespace server

@@ -10,16 +10,20 @@
 namespace server {
 namespace {
 
-// libpq's messages end in a newline and may span lines; one line reads better in a log.
+// libpq's messages end in a newline and may span lines, indented; one line reads better in a log.
 std::string one_line(const char* message) {
-    std::string out = message != nullptr ? message : "";
-    for (char& c : out) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
+    std::string out;
+    bool gap = false;
+    for (const char* c = message != nullptr ? message : ""; *c != '\0'; ++c) {
+        if (*c == ' ' || *c == '\n' || *c == '\r' || *c == '\t') {
+            gap = !out.empty();
+            continue;
         }
-    }
-    while (!out.empty() && out.back() == ' ') {
-        out.pop_back();
+        if (gap) {
+            out += ' ';
+            gap = false;
+        }
+        out += *c;
     }
     return out;
 }

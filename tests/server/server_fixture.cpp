@@ -77,6 +77,10 @@ std::string store_name(const ::testing::TestParamInfo<Store>& info) {
     return info.param == Store::sqlite ? "Sqlite" : "Postgres";
 }
 
+void PrintTo(Store store, std::ostream* os) {
+    *os << (store == Store::sqlite ? "sqlite" : "postgres");
+}
+
 std::string postgres_url() {
     const char* url = std::getenv("VH_TEST_POSTGRES_URL");
     return url != nullptr ? url : "";

@@ -62,6 +62,8 @@ server::Options test_options(const TempDir& dir, std::string_view db_name = "sco
 // The stores the store tests run against.
 enum class Store { sqlite, postgres };
 std::string store_name(const ::testing::TestParamInfo<Store>& info);
+// How GoogleTest shows the parameter: "sqlite" or "postgres".
+void PrintTo(Store store, std::ostream* os);
 
 // The PostgreSQL server of the test command (VH_TEST_POSTGRES_URL); empty outside it.
 std::string postgres_url();
