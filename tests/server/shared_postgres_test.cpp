@@ -93,6 +93,24 @@ TEST_F(SharedPostgres, OneNameClaimedThroughTwoServersHasOneOwner) {
     EXPECT_EQ(Poster(ports[0]).board().body, Poster(ports[1]).board().body);
 }
 
+TEST_F(SharedPostgres, ADatabaseThatCannotBeWrittenStopsTheStart) {
+    {
+        server::ScoreServer first(options()); // makes the tables
+        first.start();
+    }
+    auto read_only = options();
+    read_only.db_path += "%20-cdefault_transaction_read_only%3Don";
+    server::ScoreServer scores(read_only);
+    try {
+        scores.start();
+        ADD_FAILURE() << "started on a read-only database";
+    } catch (const server::StartError& e) {
+        EXPECT_NE(std::string(e.what()).find("read-only transaction"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(scores.running());
+}
+
 std::string server_binary() {
     const char* build_dir = std::getenv("VH_BUILD_DIR");
     const std::filesystem::path build =
