@@ -49,12 +49,12 @@ private:
     void draw_object(const Object& o, float time, QuadBatch& out);
     void draw_image(const Image& image, const ObjectState& st, QuadBatch& out);
     void draw_button_frame(const ScreenRect& r, const ObjectState& st, QuadBatch& out);
-    void draw_slider(const Slider& slider, QuadBatch& out);
+    void draw_slider(const Slider& slider, const ObjectState& st, QuadBatch& out);
     void draw_input_field(const InputField& field, const ObjectState& st, float time,
                           QuadBatch& out);
     void draw_label(const Label& label, const ObjectState& st, QuadBatch& out);
     void draw_sprite(const ScreenRect& r, const std::string& sprite, const Color& color,
-                     QuadBatch& out);
+                     float ui_scale, QuadBatch& out);
     // Moves the laid-out glyphs left by `shift` and adds those not left of `clip_left`.
     void add_glyphs(float shift, float clip_left, QuadBatch& out);
 
