@@ -262,7 +262,7 @@ def canvas(title):
                 label("PlayerCaption", "OYUNCU", (0.815, 0.955), (220, 28), 20, CAPTION),
                 # Names run to 32 characters: they shrink, then end in an ellipsis.
                 label("PlayerName", "-", (0.815, 0.895), (220, 44), 30, overflow="Shrink",
-                      minFontSize=14),
+                      minFontSize=10),
                 button("ExitButton", "button_red", (0.955, 0.917), (92, 64), "ÇIKIŞ", 22,
                        on_click="baslangic_kontroller.cikisBtn")),
         pin(developer, TOP_LEFT),

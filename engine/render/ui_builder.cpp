@@ -197,30 +197,37 @@ void UiBuilder::draw_input_field(const InputField& field, const ObjectState& st,
 // text would be: a popped label's glyphs grow about its pivot and its lines wrap (or shrink, or
 // are cut) as at rest.
 void UiBuilder::draw_label(const Label& label, const ObjectState& st, QuadBatch& out) {
+    glyphs_.clear();
+    lay_out_label(font_, label, st.placement, st.tint, chars_, layout_, glyphs_);
+    add_glyphs(0.0f, -1e30f, out);
+}
+
+void lay_out_label(const FontAtlas& font, const Label& label, const WidgetPlacement& placement,
+                   const Color& tint, std::vector<StyledChar>& chars, TextLayoutScratch& scratch,
+                   std::vector<GlyphQuad>& out) {
     TextStyle style;
-    style.color = label.color * st.tint;
+    style.color = label.color * tint;
     style.size = label.font_size;
-    const ScreenRect& r = st.placement.unscaled;
-    const float s = st.placement.ui_scale;
+    const ScreenRect& r = placement.unscaled;
+    const float s = placement.ui_scale;
     TextBox box{r.min, r.max, HAlign::Center, VAlign::Middle, label.overflow == LabelOverflow::Wrap,
                 s};
-    parse_rich_text(label.text, style, chars_);
+    parse_rich_text(label.text, style, chars);
     if (label.overflow == LabelOverflow::Shrink) {
         const float floor = label.font_size > 0.0f
                                 ? std::clamp(label.min_font_size / label.font_size, 0.0f, 1.0f)
                                 : 1.0f;
-        box.scale = fit_text_scale(font_, chars_, box, s * floor, layout_);
+        box.scale = fit_text_scale(font, chars, box, s * floor, scratch);
     }
     if (label.overflow != LabelOverflow::Wrap)
-        cut_with_ellipsis(font_, chars_, box, layout_);
-    glyphs_.clear();
-    layout_text(font_, chars_, box, layout_, glyphs_);
-    if (st.placement.scaled())
-        for (GlyphQuad& g : glyphs_) {
-            g.min = st.placement.apply(g.min);
-            g.max = st.placement.apply(g.max);
+        cut_with_ellipsis(font, chars, box, scratch);
+    const size_t first = out.size();
+    layout_text(font, chars, box, scratch, out);
+    if (placement.scaled())
+        for (size_t i = first; i < out.size(); ++i) {
+            out[i].min = placement.apply(out[i].min);
+            out[i].max = placement.apply(out[i].max);
         }
-    add_glyphs(0.0f, -1e30f, out);
 }
 
 void UiBuilder::add_text(const ScreenRect& r, const std::string& text, float size,

@@ -32,6 +32,12 @@ struct UiHighlight {
     }
 };
 
+// A label's glyphs in its placement, as drawn: wrapped, shrunk or cut by its `overflow`, then
+// scaled with its object. Appends to `out`; `chars` and `scratch` are the caller's storage.
+void lay_out_label(const FontAtlas& font, const Label& label, const WidgetPlacement& placement,
+                   const Color& tint, std::vector<StyledChar>& chars, TextLayoutScratch& scratch,
+                   std::vector<GlyphQuad>& out);
+
 class UiBuilder {
 public:
     UiBuilder(const FontAtlas& font, unsigned font_texture, SpriteStore& sprites)
