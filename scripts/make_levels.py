@@ -223,15 +223,15 @@ def canvas(title):
         badges.append(image(f"Badge{i + 2}", "badge_grey", a, (40, 40), children=[
             label("Number", str(i + 2), (a[0], 0.838), (40, 20), 16, CAPTION)]))
     developer = group("Developer", [
-        image("Backdrop", "white", (0.105, 0.665), (250, 132), DARK),
-        label("Caption", "GELİŞTİRİCİ", (0.105, 0.73), (240, 24), 16, CAPTION),
+        image("Backdrop", "white", (0.105, 0.72), (250, 132), DARK),
+        label("Caption", "GELİŞTİRİCİ", (0.105, 0.785), (240, 24), 16, CAPTION),
         {"name": "testt", "components": [{"class": "InputField", "placeholder": "puan",
-                                          "anchor": [0.07, 0.67], "size": [150, 40]}]},
-        button("TestButton", "button_grey", (0.165, 0.67), (70, 40), "AYAR", 16,
+                                          "anchor": [0.07, 0.725], "size": [150, 40]}]},
+        button("TestButton", "button_grey", (0.165, 0.725), (70, 40), "AYAR", 16,
                on_click="baslangic_kontroller.tesbtn"),
         {"name": "puanart", "components": [{"class": "InputField", "placeholder": "puan",
-                                            "anchor": [0.07, 0.605], "size": [150, 40]}]},
-        button("AddButton", "button_grey", (0.165, 0.605), (70, 40), "YAZ", 16,
+                                            "anchor": [0.07, 0.66], "size": [150, 40]}]},
+        button("AddButton", "button_grey", (0.165, 0.66), (70, 40), "YAZ", 16,
                on_click="baslangic_kontroller.puanarttir"),
     ])
     popup = {"name": "seviyepanel", "active": False, "children": [
@@ -273,7 +273,8 @@ def canvas(title):
 # The on-screen controls, in reference pixels from the bottom corners: a cross of movement
 # buttons under the left thumb, the four actions in a square under the right. Every button is
 # above the bottom banner strip (58 reference pixels), so an ad never covers one, and none
-# touches another.
+# touches another. Their canvas scale blends the width and height ratios, so that on a narrow
+# screen (portrait) they keep a thumb's size instead of shrinking with the width.
 PAD = 100
 MOVE_CENTRE = (175, 225)
 MOVE_STEP = 110
@@ -296,7 +297,11 @@ def controls():
                       offset=(ACTION_COLUMNS[column], ACTION_ROWS[row]))
 
     # Shown on touch screens; out of the way once the keyboard is used and no touch was seen.
-    return {"name": "Controls", "components": [{"class": "TouchControls"}], "children": [
+    return {"name": "Controls",
+            "components": [{"class": "TouchControls"},
+                           {"class": "CanvasScaler", "screenMatchMode": "MatchWidthOrHeight",
+                            "matchWidthOrHeight": 0.5}],
+            "children": [
         move("Forward", "W", 0, 1, "ileribas", "ilericek"),
         move("Back", "S", 0, -1, "geribas", "gericek"),
         move("Left", "A", -1, 0, "solbas", "solcek"),

@@ -192,9 +192,14 @@ TEST_F(SceneLayout, PanelsHoldTheirContentsAndEverythingStaysOnScreenAtEveryShap
 }
 
 TEST_F(SceneLayout, OnScreenControlsAreApartAboveTheBannerAndSplitByThumb) {
-    for (int index : {1, 2, 3, 4, 5, 9, 10}) {
+    int with_controls = 0;
+    for (const SceneCase& sc : scene_cases()) {
+        const int index = sc.index;
         engine_.load_scene(index);
         engine_.frame();
+        if (engine_.scene().find_path("Controls") == nullptr)
+            continue;
+        ++with_controls;
         Object& controls = find("Controls");
         const std::vector<std::string> left = {"Forward", "Back", "Left", "Right"};
         const std::vector<std::string> right = {"Jump", "Throw", "Dash", "Attack2"};
@@ -219,8 +224,15 @@ TEST_F(SceneLayout, OnScreenControlsAreApartAboveTheBannerAndSplitByThumb) {
                     EXPECT_FALSE(overlap(buttons[i].second, buttons[j].second))
                         << where << buttons[i].first << " " << describe(buttons[i].second)
                         << " overlaps " << buttons[j].first << " " << describe(buttons[j].second);
+            for (const auto& [name, r] : buttons)
+                for (const std::string& other : sc.apart) {
+                    const ScreenRect ro = rect_of(find(other), a.screen);
+                    EXPECT_FALSE(overlap(r, ro)) << where << name << " " << describe(r)
+                                                 << " overlaps " << other << " " << describe(ro);
+                }
         }
     }
+    EXPECT_EQ(with_controls, 7) << "the five levels, the playground and the chest room";
 }
 
 TEST_F(SceneLayout, TheDashAndSecondAttackButtonsAreBoundToThePlayersActions) {
