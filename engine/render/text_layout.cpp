@@ -108,19 +108,24 @@ Vec2 block_size(const std::vector<Line>& lines) {
     return size;
 }
 
-constexpr uint32_t kEllipsis = 0x2026;
+// The mark of cut text: one "…", or three full stops for a font without it.
+struct Dots {
+    uint32_t code_point;
+    size_t count;
+};
 
-// Replaces the characters of `line` from where `dots` (drawn in `style`) no longer fit within
-// `limit` to its end with the dots; a line that fits whole keeps its text and gets the dots.
+// Replaces the characters of `line` from where the dots (in the style of the line's last
+// character) no longer fit within `limit` to its end with the dots; a line that fits whole keeps
+// its text and gets the dots. The text's storage is reused: nothing is allocated once it has
+// grown to its size.
 void cut_line(const FontAtlas& font, std::vector<StyledChar>& text, const TextBox& box,
-              const Line& line, float limit, const std::vector<uint32_t>& dots) {
+              const Line& line, float limit, Dots dots) {
     const size_t from = line.end > line.begin ? line.end - 1 : line.begin;
     if (from >= text.size())
         return;
     const TextStyle style = text[from].style;
-    float dots_width = 0.0f;
-    for (uint32_t d : dots)
-        dots_width += font.glyph(d, style.bold).advance * style.size * box.scale;
+    const float dots_width = float(dots.count) * font.glyph(dots.code_point, style.bold).advance *
+                             style.size * box.scale;
     size_t k = line.begin;
     float width = 0.0f;
     while (k < line.end) {
@@ -133,10 +138,7 @@ void cut_line(const FontAtlas& font, std::vector<StyledChar>& text, const TextBo
     while (k > line.begin && is_space(text[k - 1].code_point))
         --k;
     text.erase(text.begin() + std::ptrdiff_t(k), text.begin() + std::ptrdiff_t(line.end));
-    std::vector<StyledChar> tail;
-    for (uint32_t d : dots)
-        tail.push_back(StyledChar{d, style});
-    text.insert(text.begin() + std::ptrdiff_t(k), tail.begin(), tail.end());
+    text.insert(text.begin() + std::ptrdiff_t(k), dots.count, StyledChar{dots.code_point, style});
 }
 
 TextBox unwrapped(const TextBox& box) {
@@ -182,9 +184,7 @@ void cut_with_ellipsis(const FontAtlas& font, std::vector<StyledChar>& text, con
         text.erase(text.begin() + std::ptrdiff_t(lines[keep - 1].end), text.end());
         lines.resize(keep);
     }
-    const std::vector<uint32_t> dots = font.has_glyph(kEllipsis, false)
-                                           ? std::vector<uint32_t>{kEllipsis}
-                                           : std::vector<uint32_t>{'.', '.', '.'};
+    const Dots dots = font.has_glyph(0x2026, false) ? Dots{0x2026, 1} : Dots{'.', 3};
     // From the last line up, so cutting one leaves the earlier lines' indices as they are.
     for (size_t n = lines.size(); n-- > 0;)
         if (lines[n].width > limit + 0.01f || (dropped && n + 1 == lines.size()))
