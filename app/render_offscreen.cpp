@@ -42,12 +42,14 @@ bool OffscreenRenderer::ready(engine::Engine& engine, std::string& error) {
     return false;
 }
 
-bool OffscreenRenderer::draw(engine::Engine& engine, engine::RgbaImage& out, std::string& error) {
+bool OffscreenRenderer::draw(engine::Engine& engine, engine::RgbaImage& out, std::string& error,
+                             int width, int height) {
     if (!ready(engine, error))
         return false;
     context_->make_current();
     try {
-        renderer_->draw_to_image(engine.scene(), width_, height_, out);
+        renderer_->draw_to_image(engine.scene(), width > 0 ? width : width_,
+                                 height > 0 ? height : height_, out);
     } catch (const engine::RenderError& e) {
         error = e.what();
         return false;

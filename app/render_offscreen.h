@@ -23,8 +23,10 @@ public:
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
-    // Draws the engine's current scene; false with the reason when nothing can be drawn.
-    bool draw(engine::Engine& engine, engine::RgbaImage& out, std::string& error);
+    // Draws the engine's current scene, at the given size or (0 x 0) the renderer's own; false
+    // with the reason when nothing can be drawn.
+    bool draw(engine::Engine& engine, engine::RgbaImage& out, std::string& error, int width = 0,
+              int height = 0);
 
 private:
     bool ready(engine::Engine& engine, std::string& error);

@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/screenshot.h"
 #include "engine/input/keys.h"
 #include "engine/math/number_text.h"
 
@@ -104,7 +105,10 @@ void check(const ScriptCommand& c) {
         if (c.args.size() != 1 && !says_which)
             throw ScriptError(c.line, "expected: count NAME | count tag TAG | count class CLASS");
     } else if (v == "screenshot") {
-        need(1, "screenshot FILE");
+        if (c.args.size() != 1 && c.args.size() != 2)
+            throw ScriptError(c.line, "expected: screenshot FILE [WIDTHxHEIGHT]");
+        if (c.args.size() == 2 && !parse_screenshot_size(c.args[1]))
+            throw ScriptError(c.line, "screenshot size is WIDTHxHEIGHT, each 16..4096 pixels");
     } else if (v == "store") {
         if (c.args.empty())
             throw ScriptError(c.line,

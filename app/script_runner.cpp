@@ -158,7 +158,10 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         count(c);
     } else if (v == "screenshot") {
         std::string message;
-        bool drawn = renderer_ != nullptr && take_screenshot(*renderer_, engine_, a[0], message);
+        auto size = a.size() == 2 ? parse_screenshot_size(a[1]) : std::nullopt;
+        bool drawn = renderer_ != nullptr &&
+                     take_screenshot(*renderer_, engine_, a[0], message, size ? size->first : 0,
+                                     size ? size->second : 0);
         nlohmann::json j{{"screenshot", a[0]}, {"drawn", drawn}};
         if (!message.empty())
             j["message"] = message;

@@ -138,6 +138,34 @@ def chest(position, spawn_points, euler=(0, 0, 0)):
 
 # ----- the shared frame
 
+# Corners and edges of the screen a group of widgets is pinned to. Widgets are written with the
+# anchor where they sit on the 1280 x 720 reference screen; pinning moves the anchor to the
+# group's corner and keeps the place as an offset in reference pixels, so the group keeps its
+# shape and stays by its corner on any screen (offsets and sizes scale together).
+TOP_LEFT, TOP, TOP_RIGHT = (0, 1), (0.5, 1), (1, 1)
+CENTRE = (0.5, 0.5)
+BOTTOM_LEFT, BOTTOM_RIGHT = (0, 0), (1, 0)
+WIDGETS = {"Label", "Image", "Button", "Slider", "InputField"}
+
+
+def pin(o, corner):
+    """Pins the widgets of o and its descendants (those not placed in a parent) to corner."""
+    for c in o.get("components", []):
+        if c.get("class") in WIDGETS and not c.get("inParent"):
+            a = c.get("anchor", [0.5, 0.5])
+            off = c.get("offset", [0, 0])
+            c["anchor"] = list(corner)
+            c["offset"] = [round(off[0] + (a[0] - corner[0]) * 1280, 2),
+                           round(off[1] + (a[1] - corner[1]) * 720, 2)]
+    for child in o.get("children", []):
+        pin(child, corner)
+    return o
+
+
+def pinned(corner, *objects):
+    return [pin(o, corner) for o in objects]
+
+
 
 def label(name, text, anchor, size, font, color=None, **extra):
     c = {"class": "Label", "text": text, "fontSize": font, "anchor": list(anchor),
@@ -158,17 +186,22 @@ def image(name, sprite, anchor, size, color=None, children=None):
     return o
 
 
-def button(name, sprite, anchor, size, text, font, on_click=None, on_down=None, on_up=None):
+def button(name, sprite, anchor, size, text, font, on_click=None, on_down=None, on_up=None,
+           offset=None):
     b = {"class": "Button", "anchor": list(anchor), "size": list(size)}
     if on_click:
         b["onClick"] = on_click
     if on_down:
         b["onDown"] = on_down
         b["onUp"] = on_up
-    return {"name": name,
-            "components": [{"class": "Image", "sprite": sprite, "anchor": list(anchor),
-                            "size": list(size)}, b],
-            "children": [label("Text", text, anchor, size, font)]}
+    o = {"name": name,
+         "components": [{"class": "Image", "sprite": sprite, "anchor": list(anchor),
+                         "size": list(size)}, b],
+         "children": [label("Text", text, anchor, size, font, overflow="Shrink")]}
+    if offset:
+        for w in [*o["components"], o["children"][0]["components"][0]]:
+            w["offset"] = list(offset)
+    return o
 
 
 # Badges sit above the slider where each rank's threshold falls: 10000, 20000, 35000 and 50000
@@ -190,64 +223,94 @@ def canvas(title):
         badges.append(image(f"Badge{i + 2}", "badge_grey", a, (40, 40), children=[
             label("Number", str(i + 2), (a[0], 0.838), (40, 20), 16, CAPTION)]))
     developer = group("Developer", [
-        image("Backdrop", "white", (0.105, 0.665), (250, 132), DARK),
-        label("Caption", "GELISTIRICI", (0.105, 0.73), (240, 24), 16, CAPTION),
+        image("Backdrop", "white", (0.105, 0.72), (250, 132), DARK),
+        label("Caption", "GELİŞTİRİCİ", (0.105, 0.785), (240, 24), 16, CAPTION),
         {"name": "testt", "components": [{"class": "InputField", "placeholder": "puan",
-                                          "anchor": [0.07, 0.67], "size": [150, 40]}]},
-        button("TestButton", "button_grey", (0.165, 0.67), (70, 40), "AYAR", 16,
+                                          "anchor": [0.07, 0.725], "size": [150, 40]}]},
+        button("TestButton", "button_grey", (0.165, 0.725), (70, 40), "AYAR", 16,
                on_click="baslangic_kontroller.tesbtn"),
         {"name": "puanart", "components": [{"class": "InputField", "placeholder": "puan",
-                                            "anchor": [0.07, 0.605], "size": [150, 40]}]},
-        button("AddButton", "button_grey", (0.165, 0.605), (70, 40), "YAZ", 16,
+                                            "anchor": [0.07, 0.66], "size": [150, 40]}]},
+        button("AddButton", "button_grey", (0.165, 0.66), (70, 40), "YAZ", 16,
                on_click="baslangic_kontroller.puanarttir"),
     ])
     popup = {"name": "seviyepanel", "active": False, "children": [
         image("Background", "panel", (0.5, 0.55), (480, 300)),
-        label("Title", "YENI SEVIYE", (0.5, 0.705), (420, 40), 30, CAPTION),
+        label("Title", "YENİ SEVİYE", (0.5, 0.705), (420, 40), 30, CAPTION),
         label("seviyeYazi", "1", (0.5, 0.595), (200, 110), 96, GOLD),
-        label("seviyeUyari", "TEBRIKLER!", (0.5, 0.48), (440, 40), 28),
+        label("seviyeUyari", "TEBRİKLER!", (0.5, 0.48), (440, 40), 28),
         button("CloseButton", "button_green", (0.5, 0.395), (200, 56), "TAMAM", 26,
                on_click="baslangic_kontroller.seviyekapat"),
     ]}
     return {"name": "Canvas", "children": [
-        image("ScorePanel", "white", (0.1, 0.917), (230, 100), DARK),
-        label("ScoreCaption", "PUAN", (0.1, 0.955), (220, 28), 20, CAPTION),
-        label("puanSayi", "0", (0.1, 0.895), (220, 48), 40),
-        image("ProgressPanel", "white", (0.5, 0.905), (560, 130), DARK),
-        label("LevelTitle", title, (0.5, 0.968), (540, 28), 20, CAPTION),
-        # A light frame round the slider, whose dark track would vanish into the panel.
-        image("ProgressFrame", "white", (0.5, 0.928), (SLIDER_WIDTH + 6, 26),
-              [0.78, 0.8, 0.88, 0.9]),
-        {"name": "Progress", "components": [{"class": "Slider", "anchor": [0.5, 0.928],
-                                             "size": [SLIDER_WIDTH, 20]}]},
-        group("Badges", badges),
-        image("PlayerPanel", "white", (0.815, 0.917), (230, 100), DARK),
-        label("PlayerCaption", "OYUNCU", (0.815, 0.955), (220, 28), 20, CAPTION),
-        label("PlayerName", "-", (0.815, 0.895), (220, 44), 30),
-        button("ExitButton", "button_red", (0.955, 0.917), (92, 64), "CIKIS", 22,
-               on_click="baslangic_kontroller.cikisBtn"),
-        developer,
-        popup,
+        *pinned(TOP_LEFT,
+                image("ScorePanel", "white", (0.1, 0.917), (230, 100), DARK),
+                label("ScoreCaption", "PUAN", (0.1, 0.955), (220, 28), 20, CAPTION),
+                label("puanSayi", "0", (0.1, 0.895), (220, 48), 40, overflow="Shrink")),
+        *pinned(TOP,
+                image("ProgressPanel", "white", (0.5, 0.905), (560, 130), DARK),
+                label("LevelTitle", title, (0.5, 0.968), (540, 28), 20, CAPTION,
+                      overflow="Shrink"),
+                # A light frame round the slider, whose dark track would vanish into the panel.
+                image("ProgressFrame", "white", (0.5, 0.928), (SLIDER_WIDTH + 6, 26),
+                      [0.78, 0.8, 0.88, 0.9]),
+                {"name": "Progress", "components": [{"class": "Slider", "anchor": [0.5, 0.928],
+                                                     "size": [SLIDER_WIDTH, 20]}]},
+                group("Badges", badges)),
+        *pinned(TOP_RIGHT,
+                image("PlayerPanel", "white", (0.815, 0.917), (230, 100), DARK),
+                label("PlayerCaption", "OYUNCU", (0.815, 0.955), (220, 28), 20, CAPTION),
+                # Names run to 32 characters: they shrink, then end in an ellipsis.
+                label("PlayerName", "-", (0.815, 0.895), (220, 44), 30, overflow="Shrink",
+                      minFontSize=10),
+                button("ExitButton", "button_red", (0.955, 0.917), (92, 64), "ÇIKIŞ", 22,
+                       on_click="baslangic_kontroller.cikisBtn")),
+        pin(developer, TOP_LEFT),
+        pin(popup, CENTRE),
     ]}
 
 
+# The on-screen controls, in reference pixels from the bottom corners: a cross of movement
+# buttons under the left thumb, the four actions in a square under the right. Every button is
+# above the bottom banner strip (58 reference pixels), so an ad never covers one, and none
+# touches another. Their canvas scale blends the width and height ratios, so that on a narrow
+# screen (portrait) they keep a thumb's size instead of shrinking with the width.
+PAD = 100
+MOVE_CENTRE = (175, 225)
+MOVE_STEP = 110
+ACTION_COLUMNS = (-75, -190)
+ACTION_ROWS = (130, 245)
+
+
 def controls():
-    # Above the bottom banner strip (58 reference pixels), so an ad never covers a control.
     pb = "PlayerBehaviour."
-    return group("Controls", [
-        button("Forward", "button", (0.12, 0.40), (110, 110), "W", 24,
-               on_down=pb + "ileribas", on_up=pb + "ilericek"),
-        button("Back", "button", (0.12, 0.16), (110, 110), "S", 24,
-               on_down=pb + "geribas", on_up=pb + "gericek"),
-        button("Left", "button", (0.05, 0.28), (110, 110), "A", 24,
-               on_down=pb + "solbas", on_up=pb + "solcek"),
-        button("Right", "button", (0.19, 0.28), (110, 110), "D", 24,
-               on_down=pb + "sagbas", on_up=pb + "sagcek"),
-        button("Jump", "button_green", (0.9, 0.2), (110, 110), "ZIPLA", 24,
-               on_down=pb + "ziplabas", on_up=pb + "ziplacek"),
-        button("Throw", "button_red", (0.78, 0.2), (110, 110), "AT", 24,
-               on_down=pb + "atisbas", on_up=pb + "atiscek"),
-    ])
+    cx, cy = MOVE_CENTRE
+
+    def move(name, text, dx, dy, press, release):
+        return button(name, "button", BOTTOM_LEFT, (PAD, PAD), text, 24,
+                      on_down=pb + press, on_up=pb + release,
+                      offset=(cx + dx * MOVE_STEP, cy + dy * MOVE_STEP))
+
+    def action(name, sprite, text, column, row, press, release):
+        return button(name, sprite, BOTTOM_RIGHT, (PAD, PAD), text, 22,
+                      on_down=pb + press, on_up=pb + release,
+                      offset=(ACTION_COLUMNS[column], ACTION_ROWS[row]))
+
+    # Shown on touch screens; out of the way once the keyboard is used and no touch was seen.
+    return {"name": "Controls",
+            "components": [{"class": "TouchControls"},
+                           {"class": "CanvasScaler", "screenMatchMode": "MatchWidthOrHeight",
+                            "matchWidthOrHeight": 0.5}],
+            "children": [
+        move("Forward", "W", 0, 1, "ileribas", "ilericek"),
+        move("Back", "S", 0, -1, "geribas", "gericek"),
+        move("Left", "A", -1, 0, "solbas", "solcek"),
+        move("Right", "D", 1, 0, "sagbas", "sagcek"),
+        action("Jump", "button_green", "ZIPLA", 0, 0, "ziplabas", "ziplacek"),
+        action("Throw", "button_red", "AT", 1, 0, "atisbas", "atiscek"),
+        action("Dash", "button", "ATIL", 0, 1, "atilbas", "atilcek"),
+        action("Attack2", "button_grey", "VUR", 1, 1, "vurbas", "vurcek"),
+    ]}
 
 
 def controller(n):
@@ -340,7 +403,7 @@ def level1():
         crates([(5, 0, 12), (6, 0, 12), (5.5, 1, 12), (-5, 0, 22), (-4, 0, 23), (4, 0, 42)]),
         spinning_hammers([(3, 1, 21), (-3, 1, 36), (0, 1, 47)]),
     ]
-    return level(1, "BOLUM 1 - YESIL CAYIR", [0.55, 0.78, 0.98, 1], (50, -30, 0), (0, 0, 0),
+    return level(1, "BÖLÜM 1 - YEŞİL ÇAYIR", [0.55, 0.78, 0.98, 1], (50, -30, 0), (0, 0, 0),
                  world, (0, 0, 54))
 
 
@@ -380,7 +443,7 @@ def level2():
         crates([(3, 0, 6), (-3, 0, 6), (16, 0, 20), (17, 0, 20), (16.5, 1, 20), (8, 0, 44)]),
         spinning_hammers([(0, 1, 18), (14, 1, 34), (22, 2, 46)]),
     ]
-    return level(2, "BOLUM 2 - KUMSAL", [0.6, 0.85, 1, 1], (50, -40, 0), (0, 0, 0),
+    return level(2, "BÖLÜM 2 - KUMSAL", [0.6, 0.85, 1, 1], (50, -40, 0), (0, 0, 0),
                  world, (22, 1, 47))
 
 
@@ -426,7 +489,7 @@ def level3():
                 (-9, 0, 46)]),
         spinning_hammers([(0, 1, 20), (3, 1, 40), (-3, 1, 40)]),
     ]
-    return level(3, "BOLUM 3 - KALE", [0.5, 0.62, 0.82, 1], (50, 20, 0), (0, 0, 0),
+    return level(3, "BÖLÜM 3 - KALE", [0.5, 0.62, 0.82, 1], (50, 20, 0), (0, 0, 0),
                  world, (0, 0, 49))
 
 
@@ -467,7 +530,7 @@ def level4():
         crates([(2, 0, 16), (-1, 0, 32), (-1, 1, 32), (-1, 0, 33), (7, 0, 46), (8, 0, 46)]),
         spinning_hammers([(0, 1, 18), (5, 1, 40), (-5, 1, 44)]),
     ]
-    return level(4, "BOLUM 4 - ORMAN", [0.62, 0.78, 0.7, 1], (55, -20, 0), (0, 0, 0),
+    return level(4, "BÖLÜM 4 - ORMAN", [0.62, 0.78, 0.7, 1], (55, -20, 0), (0, 0, 0),
                  world, (2, 0, 52))
 
 
@@ -512,7 +575,7 @@ def level5():
         crates([(-2, 1, 18), (-1, 1, 18), (-1.5, 2, 18), (4, 2, 41), (-6, 3, 50), (5, 3, 50)]),
         spinning_hammers([(0, 2, 24), (-3, 3, 40), (3, 4, 46)]),
     ]
-    return level(5, "BOLUM 5 - ZIRVE", [0.7, 0.8, 0.95, 1], (45, -30, 0), (0, 0, 0),
+    return level(5, "BÖLÜM 5 - ZİRVE", [0.7, 0.8, 0.95, 1], (45, -30, 0), (0, 0, 0),
                  world, (0, 3, 51))
 
 
@@ -578,10 +641,12 @@ def chest_room():
     player = placed("level_player", "Boy", start, euler=(0, 90, 0),
                     components=[{"class": "bolum"}])
     hud = {"name": "Canvas", "children": [
-        image("ChestPanel", "white", (0.1, 0.917), (230, 100), DARK),
-        label("ChestCaption", "SANDIK", (0.1, 0.955), (220, 28), 20, CAPTION),
-        label("sandikyazi", "5", (0.1, 0.895), (220, 48), 40),
-        label("Hint", "SANDIKLARI TOPLA, KAPI ACILSIN", (0.5, 0.94), (700, 36), 26, CAPTION),
+        *pinned(TOP_LEFT,
+                image("ChestPanel", "white", (0.1, 0.917), (230, 100), DARK),
+                label("ChestCaption", "SANDIK", (0.1, 0.955), (220, 28), 20, CAPTION),
+                label("sandikyazi", "5", (0.1, 0.895), (220, 48), 40)),
+        pin(label("Hint", "SANDIKLARI TOPLA, KAPI AÇILSIN", (0.5, 0.94), (700, 36), 26, CAPTION,
+                  overflow="Shrink"), TOP),
     ]}
     return {"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "position": cam,

@@ -22,6 +22,7 @@ void Input::begin_frame() {
         switch (e.kind) {
         case Event::KeyEvent:
             keys_[size_t(e.key)].apply(e.down);
+            keyboard_seen_ = keyboard_seen_ || e.down;
             break;
         case Event::PointerButton:
             pointer_position_ = e.position;

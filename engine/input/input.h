@@ -31,6 +31,12 @@ public:
     bool pointer_released(int button) const { return valid(button) && pointer_[button].released; }
     Vec2 pointer_position() const { return pointer_position_; }
 
+    // Which kinds of input the player has used since the engine started, for UI that suits
+    // them (the on-screen controls). A touch counts when it lands; a key when it goes down.
+    void note_touch() { touch_seen_ = true; }
+    bool touch_seen() const { return touch_seen_; }
+    bool keyboard_seen() const { return keyboard_seen_; }
+
 private:
     struct State {
         bool held = false, pressed = false, released = false;
@@ -54,6 +60,7 @@ private:
     std::array<State, kPointerButtons> pointer_{};
     Vec2 pointer_position_{0.0f};
     std::vector<Event> events_;
+    bool touch_seen_ = false, keyboard_seen_ = false; // kept through reset(): history, not state
 };
 
 } // namespace engine

@@ -108,7 +108,88 @@ Vec2 block_size(const std::vector<Line>& lines) {
     return size;
 }
 
+// The mark of cut text: one "…", or three full stops for a font without it.
+struct Dots {
+    uint32_t code_point;
+    size_t count;
+};
+
+// Replaces the characters of `line` from where the dots (in the style of the line's last
+// character) no longer fit within `limit` to its end with the dots; a line that fits whole keeps
+// its text and gets the dots. The text's storage is reused: nothing is allocated once it has
+// grown to its size.
+void cut_line(const FontAtlas& font, std::vector<StyledChar>& text, const TextBox& box,
+              const Line& line, float limit, Dots dots) {
+    const size_t from = line.end > line.begin ? line.end - 1 : line.begin;
+    if (from >= text.size())
+        return;
+    const TextStyle style = text[from].style;
+    const float dots_width = float(dots.count) * font.glyph(dots.code_point, style.bold).advance *
+                             style.size * box.scale;
+    size_t k = line.begin;
+    float width = 0.0f;
+    while (k < line.end) {
+        float adv = advance_of(font, text, k, box);
+        if (width + adv + dots_width > limit)
+            break;
+        width += adv;
+        ++k;
+    }
+    while (k > line.begin && is_space(text[k - 1].code_point))
+        --k;
+    text.erase(text.begin() + std::ptrdiff_t(k), text.begin() + std::ptrdiff_t(line.end));
+    text.insert(text.begin() + std::ptrdiff_t(k), dots.count, StyledChar{dots.code_point, style});
+}
+
+TextBox unwrapped(const TextBox& box) {
+    TextBox b = box;
+    b.wrap = false;
+    return b;
+}
+
 } // namespace
+
+float fit_text_scale(const FontAtlas& font, const std::vector<StyledChar>& text, const TextBox& box,
+                     float min_scale, TextLayoutScratch& scratch) {
+    const Vec2 block = measure_text(font, text, unwrapped(box), scratch);
+    const Vec2 room = box.max - box.min;
+    float factor = 1.0f;
+    if (block.x > room.x && block.x > 0.0f)
+        factor = std::min(factor, room.x / block.x);
+    if (block.y > room.y && block.y > 0.0f)
+        factor = std::min(factor, room.y / block.y);
+    // A hair under the exact fit, so rounding never leaves the line a fraction too wide.
+    if (factor < 1.0f)
+        factor *= 0.999f;
+    return std::max(box.scale * factor, std::min(min_scale, box.scale));
+}
+
+void cut_with_ellipsis(const FontAtlas& font, std::vector<StyledChar>& text, const TextBox& box,
+                       TextLayoutScratch& scratch) {
+    const TextBox b = unwrapped(box);
+    std::vector<Line>& lines = scratch.lines;
+    break_lines(font, text, b, lines);
+    const float limit = box.max.x - box.min.x;
+    const float room = box.max.y - box.min.y;
+    size_t keep = 0;
+    float used = 0.0f;
+    for (const Line& l : lines) {
+        if (keep > 0 && used + l.height > room + 0.01f)
+            break;
+        used += l.height;
+        ++keep;
+    }
+    const bool dropped = keep < lines.size();
+    if (dropped) {
+        text.erase(text.begin() + std::ptrdiff_t(lines[keep - 1].end), text.end());
+        lines.resize(keep);
+    }
+    const Dots dots = font.has_glyph(0x2026, false) ? Dots{0x2026, 1} : Dots{'.', 3};
+    // From the last line up, so cutting one leaves the earlier lines' indices as they are.
+    for (size_t n = lines.size(); n-- > 0;)
+        if (lines[n].width > limit + 0.01f || (dropped && n + 1 == lines.size()))
+            cut_line(font, text, b, lines[n], limit, dots);
+}
 
 Vec2 measure_text(const FontAtlas& font, const std::vector<StyledChar>& text, const TextBox& box,
                   TextLayoutScratch& scratch) {

@@ -42,6 +42,17 @@ struct TextLayoutScratch {
 Vec2 measure_text(const FontAtlas& font, const std::vector<StyledChar>& text, const TextBox& box,
                   TextLayoutScratch& scratch);
 
+// For text that must fit `box` on unwrapped lines: the largest scale, no larger than
+// `box.scale` and no smaller than `min_scale`, at which the block fits the box both ways.
+float fit_text_scale(const FontAtlas& font, const std::vector<StyledChar>& text, const TextBox& box,
+                     float min_scale, TextLayoutScratch& scratch);
+
+// Cuts unwrapped text to `box`: the lines that do not fit below the first are dropped, and
+// each line still wider than the box (or the last kept, when some were dropped) ends in "…"
+// ("..." when the font has no such glyph) in its last kept character's style.
+void cut_with_ellipsis(const FontAtlas& font, std::vector<StyledChar>& text, const TextBox& box,
+                       TextLayoutScratch& scratch);
+
 // Appends the glyphs of `text` to `out`; returns the bounds of the laid-out block's lines.
 Vec2 layout_text(const FontAtlas& font, const std::vector<StyledChar>& text, const TextBox& box,
                  TextLayoutScratch& scratch, std::vector<GlyphQuad>& out);

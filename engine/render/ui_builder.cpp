@@ -91,7 +91,7 @@ void UiBuilder::draw_object(const Object& o, float time, QuadBatch& out) {
         else if (dynamic_cast<const Button*>(w) != nullptr && !st.has_image)
             draw_button_frame(st.rect, st, out);
         else if (const auto* slider = dynamic_cast<const Slider*>(w))
-            draw_slider(*slider, out);
+            draw_slider(*slider, st, out);
         else if (const auto* field = dynamic_cast<const InputField*>(w))
             draw_input_field(*field, st, time, out);
         else if (const auto* label = dynamic_cast<const Label*>(w))
@@ -104,11 +104,11 @@ void UiBuilder::draw_image(const Image& image, const ObjectState& st, QuadBatch&
     if (image.sprite.empty())
         out.add_rect(st.rect.min, st.rect.max, color);
     else
-        draw_sprite(st.rect, image.sprite, color, out);
+        draw_sprite(st.rect, image.sprite, color, st.placement.ui_scale, out);
 }
 
 void UiBuilder::draw_sprite(const ScreenRect& r, const std::string& name, const Color& color,
-                            QuadBatch& out) {
+                            float ui_scale, QuadBatch& out) {
     const Sprite* s = sprites_.find(name);
     if (s == nullptr) {
         out.add_rect(r.min, r.max, color);
@@ -120,7 +120,7 @@ void UiBuilder::draw_sprite(const ScreenRect& r, const std::string& name, const 
     }
     // Nine-slice: corners keep their size, edges stretch one way, the middle both ways.
     Vec2 size = r.size();
-    float edge = std::min({s->border * screen_.ui_scale(), size.x * 0.5f, size.y * 0.5f});
+    float edge = std::min({s->border * ui_scale, size.x * 0.5f, size.y * 0.5f});
     Vec2 uv_edge{s->border / float(s->width), s->border / float(s->height)};
     const float xs[4] = {r.min.x, r.min.x + edge, r.max.x - edge, r.max.x};
     const float ys[4] = {r.min.y, r.min.y + edge, r.max.y - edge, r.max.y};
@@ -135,19 +135,19 @@ void UiBuilder::draw_sprite(const ScreenRect& r, const std::string& name, const 
 
 void UiBuilder::draw_button_frame(const ScreenRect& r, const ObjectState& st, QuadBatch& out) {
     if (sprites_.find("button") != nullptr) {
-        draw_sprite(r, "button", st.tint, out);
+        draw_sprite(r, "button", st.tint, st.placement.ui_scale, out);
         return;
     }
-    add_frame(out, r, 2.0f * screen_.ui_scale(), kButtonEdge * st.tint, kButtonFace * st.tint);
+    add_frame(out, r, 2.0f * st.placement.ui_scale, kButtonEdge * st.tint, kButtonFace * st.tint);
 }
 
-void UiBuilder::draw_slider(const Slider& slider, QuadBatch& out) {
-    ScreenRect r = widget_rect(slider, screen_);
+void UiBuilder::draw_slider(const Slider& slider, const ObjectState& st, QuadBatch& out) {
+    const ScreenRect& r = st.rect;
     float range = slider.max_value - slider.min_value;
     float t = range != 0.0f ? (slider.value - slider.min_value) / range : 0.0f;
     t = std::clamp(std::isfinite(t) ? t : 0.0f, 0.0f, 1.0f);
     out.add_rect(r.min, r.max, kTrack);
-    float inset = std::min(3.0f * screen_.ui_scale(), r.size().y * 0.25f);
+    float inset = std::min(3.0f * st.placement.ui_scale, r.size().y * 0.25f);
     ScreenRect fill{r.min + Vec2(inset), r.max - Vec2(inset)};
     fill.max.x = fill.min.x + (fill.max.x - fill.min.x) * t;
     if (t > 0.0f)
@@ -157,7 +157,7 @@ void UiBuilder::draw_slider(const Slider& slider, QuadBatch& out) {
 void UiBuilder::draw_input_field(const InputField& field, const ObjectState& st, float time,
                                  QuadBatch& out) {
     const ScreenRect& r = st.rect;
-    const float s = screen_.ui_scale();
+    const float s = st.placement.ui_scale;
     if (!st.has_image)
         add_frame(out, r, (field.focused ? 3.0f : 2.0f) * s,
                   (field.focused ? kFieldFocusEdge : kFieldEdge) * st.tint, kFieldFace * st.tint);
@@ -194,22 +194,40 @@ void UiBuilder::draw_input_field(const InputField& field, const ObjectState& st,
 }
 
 // A label is laid out in its rectangle at scale 1 and then scaled with it, as a picture of the
-// text would be: a popped label's glyphs grow about its pivot and its lines wrap as at rest.
+// text would be: a popped label's glyphs grow about its pivot and its lines wrap (or shrink, or
+// are cut) as at rest.
 void UiBuilder::draw_label(const Label& label, const ObjectState& st, QuadBatch& out) {
-    TextStyle style;
-    style.color = label.color * st.tint;
-    style.size = label.font_size;
-    const ScreenRect& r = st.placement.unscaled;
-    TextBox box{r.min, r.max, HAlign::Center, VAlign::Middle, true, screen_.ui_scale()};
-    parse_rich_text(label.text, style, chars_);
     glyphs_.clear();
-    layout_text(font_, chars_, box, layout_, glyphs_);
-    if (st.placement.scaled())
-        for (GlyphQuad& g : glyphs_) {
-            g.min = st.placement.apply(g.min);
-            g.max = st.placement.apply(g.max);
-        }
+    lay_out_label(font_, label, st.placement, st.tint, chars_, layout_, glyphs_);
     add_glyphs(0.0f, -1e30f, out);
+}
+
+void lay_out_label(const FontAtlas& font, const Label& label, const WidgetPlacement& placement,
+                   const Color& tint, std::vector<StyledChar>& chars, TextLayoutScratch& scratch,
+                   std::vector<GlyphQuad>& out) {
+    TextStyle style;
+    style.color = label.color * tint;
+    style.size = label.font_size;
+    const ScreenRect& r = placement.unscaled;
+    const float s = placement.ui_scale;
+    TextBox box{r.min, r.max, HAlign::Center, VAlign::Middle, label.overflow == LabelOverflow::Wrap,
+                s};
+    parse_rich_text(label.text, style, chars);
+    if (label.overflow == LabelOverflow::Shrink) {
+        const float floor = label.font_size > 0.0f
+                                ? std::clamp(label.min_font_size / label.font_size, 0.0f, 1.0f)
+                                : 1.0f;
+        box.scale = fit_text_scale(font, chars, box, s * floor, scratch);
+    }
+    if (label.overflow != LabelOverflow::Wrap)
+        cut_with_ellipsis(font, chars, box, scratch);
+    const size_t first = out.size();
+    layout_text(font, chars, box, scratch, out);
+    if (placement.scaled())
+        for (size_t i = first; i < out.size(); ++i) {
+            out[i].min = placement.apply(out[i].min);
+            out[i].max = placement.apply(out[i].max);
+        }
 }
 
 void UiBuilder::add_text(const ScreenRect& r, const std::string& text, float size,

@@ -32,6 +32,12 @@ struct UiHighlight {
     }
 };
 
+// A label's glyphs in its placement, as drawn: wrapped, shrunk or cut by its `overflow`, then
+// scaled with its object. Appends to `out`; `chars` and `scratch` are the caller's storage.
+void lay_out_label(const FontAtlas& font, const Label& label, const WidgetPlacement& placement,
+                   const Color& tint, std::vector<StyledChar>& chars, TextLayoutScratch& scratch,
+                   std::vector<GlyphQuad>& out);
+
 class UiBuilder {
 public:
     UiBuilder(const FontAtlas& font, unsigned font_texture, SpriteStore& sprites)
@@ -49,12 +55,12 @@ private:
     void draw_object(const Object& o, float time, QuadBatch& out);
     void draw_image(const Image& image, const ObjectState& st, QuadBatch& out);
     void draw_button_frame(const ScreenRect& r, const ObjectState& st, QuadBatch& out);
-    void draw_slider(const Slider& slider, QuadBatch& out);
+    void draw_slider(const Slider& slider, const ObjectState& st, QuadBatch& out);
     void draw_input_field(const InputField& field, const ObjectState& st, float time,
                           QuadBatch& out);
     void draw_label(const Label& label, const ObjectState& st, QuadBatch& out);
     void draw_sprite(const ScreenRect& r, const std::string& sprite, const Color& color,
-                     QuadBatch& out);
+                     float ui_scale, QuadBatch& out);
     // Moves the laid-out glyphs left by `shift` and adds those not left of `clip_left`.
     void add_glyphs(float shift, float clip_left, QuadBatch& out);
 

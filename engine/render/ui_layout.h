@@ -1,7 +1,8 @@
 // Where UI elements land on a real screen. Widgets are laid out for a 1280 x 720 reference: an
-// anchor is a fraction of the real screen (or of the parent widget's rectangle), offsets and sizes
-// are reference pixels scaled by min(width / 1280, height / 720), so everything keeps its shape
-// and stays on screen.
+// anchor is a fraction of the real screen (or of the parent widget's rectangle), or a span of it
+// that the widget stretches with; offsets and sizes are reference pixels scaled by the canvas
+// scale: the nearest `CanvasScaler` on the widget's object or its ancestors, else
+// min(width / 1280, height / 720), so everything keeps its shape and stays on screen.
 #pragma once
 
 #include "engine/math/types.h"
@@ -25,8 +26,12 @@ struct ScreenRect {
 
 struct ScreenSize {
     float width = kReferenceWidth, height = kReferenceHeight;
-    float ui_scale() const;
+    float ui_scale() const; // the scale without a CanvasScaler
 };
+
+// Screen pixels per reference unit for this widget: its nearest CanvasScaler's rule, else the
+// screen's own.
+float widget_ui_scale(const Widget& widget, const ScreenSize& screen);
 
 // The rectangle an anchor is a fraction of: the screen, or for an `in_parent` widget the rectangle
 // of the nearest ancestor object carrying a widget (the screen when none does).
@@ -39,6 +44,7 @@ struct WidgetPlacement {
     ScreenRect unscaled;
     Vec2 pivot_point{0.0f};
     Vec2 scale{1.0f};
+    float ui_scale = 1.0f;   // screen pixels per reference unit, for borders and text
     ScreenRect rect() const; // `unscaled` stretched by `scale` about `pivot_point`
     bool scaled() const { return scale != Vec2(1.0f); }
     // A point of the unscaled rectangle where the scale takes it; unmoved at scale 1.

@@ -66,6 +66,8 @@ bool UiPointer::ad_takes_press(Engine& engine, Vec2 position, const ScreenSize& 
 }
 
 void UiPointer::down(Engine& engine, int pointer, Vec2 position, const ScreenSize& screen) {
+    if (pointer != kMouse)
+        engine.input().note_touch();
     if (ad_takes_press(engine, position, screen))
         return;
     UiHit hit = ui_hit(engine.scene(), position, screen);

@@ -31,6 +31,9 @@ UiHit ui_hit(const Scene& scene, Vec2 position, const ScreenSize& screen);
 
 class UiPointer {
 public:
+    // Pointer 0 is the mouse; every other id is a finger, and its press tells the engine's input
+    // that a touch screen is in use.
+    static constexpr int kMouse = 0;
     // Positions in screen pixels, y up from the bottom left.
     void down(Engine& engine, int pointer, Vec2 position, const ScreenSize& screen);
     void up(Engine& engine, int pointer, Vec2 position, const ScreenSize& screen);

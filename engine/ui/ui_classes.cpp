@@ -3,11 +3,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/scene_link.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/touch_controls.h"
 
 namespace engine {
 
@@ -18,6 +20,8 @@ void register_ui_classes(ClassRegistry& registry) {
     registry.add<Slider>("Slider");
     registry.add<InputField>("InputField");
     registry.add<SceneLink>("SceneLink");
+    registry.add<CanvasScaler>("CanvasScaler");
+    registry.add<TouchControls>("TouchControls");
 }
 
 void SceneLink::open() {

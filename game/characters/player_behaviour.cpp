@@ -54,6 +54,10 @@ void PlayerBehaviour::describe(engine::ClassInfo<PlayerBehaviour>& c) {
         .op("ziplacek", &P::ziplacek)
         .op("atisbas", &P::atisbas)
         .op("atiscek", &P::atiscek)
+        .op("atilbas", &P::atilbas)
+        .op("atilcek", &P::atilcek)
+        .op("vurbas", &P::vurbas)
+        .op("vurcek", &P::vurcek)
         .op("Reset", &P::Reset);
 }
 
@@ -124,12 +128,15 @@ void PlayerBehaviour::AttackUpdate() {
         if (a == 0)
             ThrowHammer();
     }
-    if (key_held(inputKey.Attack2))
+    if (key_held(inputKey.Attack2) || vur == 1)
         Attack2();
 }
 
 void PlayerBehaviour::DashUpdate() {
-    if (key_pressed(inputKey.Dash))
+    const bool button = atil == 1;
+    if (button)
+        atil = 2;
+    if (key_pressed(inputKey.Dash) || button)
         Dash();
 }
 

@@ -41,6 +41,14 @@ public:
         a = 0;
     }
     void atiscek() { atis = 0; }
+    // Dash: one dash per press, as the dash key gives. Second attack: while held, as its key.
+    void atilbas() {
+        if (atil == 0)
+            atil = 1;
+    }
+    void atilcek() { atil = 0; }
+    void vurbas() { vur = 1; }
+    void vurcek() { vur = 0; }
 
     engine::Vec2 aim_move() const { return AimMove; }
     engine::Quat aim_rotation() const { return AimRotation; }
@@ -74,7 +82,9 @@ private:
     int32_t sol = 0;
     int32_t atis = 0;
     int32_t zipla = 0;
-    int32_t a = 0; // 1 once the current throw-button press has thrown its hammer
+    int32_t atil = 0; // dash button: 1 pressed and not yet dashed, 2 dashed, held
+    int32_t vur = 0;  // second-attack button held
+    int32_t a = 0;    // 1 once the current throw-button press has thrown its hammer
     engine::Ref<engine::Object> klon;
     bool silent_throw_reported_ = false; // a missing throw sound is logged once, not every throw
 };

@@ -1,0 +1,21 @@
+// The touch controls' rule, applied to the children's active flags only when it changes them.
+#include "engine/ui/touch_controls.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+
+namespace engine {
+
+bool TouchControls::wanted() const {
+    const Input& input = engine().input();
+    return input.touch_seen() || !input.keyboard_seen();
+}
+
+void TouchControls::apply() {
+    const bool show = wanted();
+    for (Object* child : transform().children())
+        if (child->active_self() != show)
+            child->set_active(show);
+}
+
+} // namespace engine
