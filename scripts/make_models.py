@@ -41,8 +41,8 @@ class Shape:
         return self
 
     def box(self, center, size, color, bevel=0):
-        """A box in local units; `bevel` voxels cut off its four upright edges and its top and
-        bottom rims, which rounds a block into something carved."""
+        """A box in local units; `bevel` voxels cut off its four upright edges (and, from two up,
+        the corners of its top and bottom), which rounds a block into something carved."""
         lo = [self.cell(c - s / 2) for c, s in zip(center, size)]
         hi = [max(l + 1, self.cell(c + s / 2)) for l, c, s in zip(lo, center, size)]
         for i in range(lo[0], hi[0]):
@@ -51,21 +51,11 @@ class Shape:
                     ex = min(i - lo[0], hi[0] - 1 - i)
                     ey = min(j - lo[1], hi[1] - 1 - j)
                     ez = min(k - lo[2], hi[2] - 1 - k)
-                    if bevel and sorted((ex, ey, ez))[1] < bevel and ex + ey + ez < 2 * bevel:
+                    upright_edge = ex + ez < bevel
+                    corner = bevel > 1 and ex + ey + ez < bevel
+                    if upright_edge or corner:
                         continue
                     self.voxels[(i, j, k)] = color
-        return self
-
-    def ellipsoid(self, center, radii, color, keep=None):
-        lo = [self.cell(c - r) - 1 for c, r in zip(center, radii)]
-        hi = [self.cell(c + r) + 1 for c, r in zip(center, radii)]
-        for i in range(lo[0], hi[0]):
-            for j in range(lo[1], hi[1]):
-                for k in range(lo[2], hi[2]):
-                    p = [(n + 0.5) * self.scale for n in (i, j, k)]
-                    d = sum(((a - c) / r) ** 2 for a, c, r in zip(p, center, radii))
-                    if d <= 1.0 and (keep is None or keep(p)):
-                        self.voxels[(i, j, k)] = color
         return self
 
     def cylinder(self, axis, center, radius, length, color, inner=0.0):
@@ -228,6 +218,14 @@ def foot(look):
     return s
 
 
+def hair(s, color):
+    s.box((0, 0.56, 0.02), (0.6, 0.08, 0.6), color, bevel=1)
+    s.box((0, 0.4, 0.29), (0.58, 0.28, 0.04), color)  # the back of the head
+    for x in (0.29, -0.29):  # short at the sides, above the ears
+        s.box((x, 0.46, 0.1), (0.04, 0.16, 0.36), color)
+    s.box((0.1, 0.5, -0.29), (0.28, 0.06, 0.04), color)  # a fringe swept to one side
+
+
 def helmet(steel):
     def put(s):
         s.box((0, 0.5, 0), (0.64, 0.2, 0.64), steel, bevel=1)
@@ -301,7 +299,9 @@ def goblin_vest(s):
 
 HEROES = {
     "player": dict(skin=(0.96, 0.8, 0.64), shirt=(0.22, 0.42, 0.82), sleeve=(0.22, 0.42, 0.82),
-                   hand=(0.96, 0.8, 0.64), legs=(0.2, 0.22, 0.32), boots=(0.35, 0.22, 0.12)),
+                   hand=(0.96, 0.8, 0.64), legs=(0.2, 0.22, 0.32), boots=(0.35, 0.22, 0.12),
+                   headgear=lambda s: hair(s, (0.42, 0.26, 0.14)),
+                   chest=belt((0.35, 0.22, 0.12), (0.75, 0.75, 0.78))),
     "swordsman": dict(skin=(0.96, 0.8, 0.64), shirt=(0.22, 0.42, 0.82), sleeve=(0.22, 0.42, 0.82),
                       hand=(0.96, 0.8, 0.64), legs=(0.2, 0.22, 0.32), boots=(0.35, 0.22, 0.12),
                       headgear=helmet((0.72, 0.74, 0.78)),
@@ -333,7 +333,7 @@ ORANGE = (0.95, 0.5, 0.12)
 
 def chick_head(open_=True):
     s = Shape("head" if open_ else "head_closed", CHAR)
-    s.ellipsoid((0, 0.26, 0), (0.29, 0.27, 0.27), YELLOW)
+    s.box((0, 0.26, 0), (0.56, 0.52, 0.52), YELLOW, bevel=3)
     eyes(s, (0.14, -0.14), 0.32, -0.23, 0.08, INK, open_)
     s.box((0, 0.2, -0.32), (0.2, 0.08, 0.16), ORANGE)  # beak
     s.box((0, 0.17, -0.36), (0.12, 0.04, 0.08), shade(ORANGE, 0.85))
@@ -345,11 +345,11 @@ def chick_head(open_=True):
 
 def chick_parts(closed=False):
     b = Shape("body", CHAR)
-    b.ellipsoid((0, 0.35, 0), (0.4, 0.36, 0.41), YELLOW)
+    b.box((0, 0.35, 0), (0.8, 0.7, 0.8), YELLOW, bevel=4)
     for side in (1, -1):
-        b.ellipsoid((side * 0.42, 0.35, 0.05), (0.08, 0.2, 0.25), WING)
+        b.box((side * 0.43, 0.35, 0.05), (0.08, 0.36, 0.48), WING, bevel=2)
         b.box((side * 0.46, 0.22, 0.2), (0.06, 0.08, 0.08), shade(WING, 0.9))  # wing tips
-    b.box((0, 0.3, -0.38), (0.3, 0.3, 0.04), (1.0, 0.9, 0.45))  # a pale breast
+    b.box((0, 0.3, -0.41), (0.32, 0.32, 0.04), (1.0, 0.9, 0.45), bevel=2)  # a pale breast
     tail = Shape("tail", CHAR)
     for n, x in enumerate((-0.12, 0.0, 0.12)):  # three tail feathers fanning up
         tail.box((x, 0.1 + 0.04 * (n % 2), 0.09), (0.1, 0.24 + 0.08 * (n % 2), 0.16), WING)
