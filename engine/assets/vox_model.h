@@ -24,9 +24,9 @@ struct VoxModel {
 };
 
 struct VoxFile {
-    std::vector<VoxModel> models;          // in file order; a model index counts from 0
-    std::array<VoxRgba, 256> palette{};    // palette[i] is colour index i; [0] is unused
-    bool has_palette = false;              // false: the format's default palette
+    std::vector<VoxModel> models;       // in file order; a model index counts from 0
+    std::array<VoxRgba, 256> palette{}; // palette[i] is colour index i; [0] is unused
+    bool has_palette = false;           // false: the format's default palette
 };
 
 } // namespace engine

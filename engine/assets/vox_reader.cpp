@@ -113,9 +113,8 @@ VoxModel read_voxels(const Chunk& c, const PendingSize& size) {
         if (v.x >= size.x || v.y >= size.y || v.z >= size.z)
             fail(c.content_offset + at,
                  "voxel (" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " +
-                     std::to_string(v.z) + ") outside the model's size " +
-                     std::to_string(size.x) + " x " + std::to_string(size.y) + " x " +
-                     std::to_string(size.z));
+                     std::to_string(v.z) + ") outside the model's size " + std::to_string(size.x) +
+                     " x " + std::to_string(size.y) + " x " + std::to_string(size.z));
         if (v.color == 0)
             fail(c.content_offset + at, "voxel with colour index 0");
         m.voxels.push_back(v);
@@ -205,7 +204,8 @@ VoxFile read_vox_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw VoxFormatError("vox: cannot open " + path.string());
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>()};
     if (in.bad())
         throw VoxFormatError("vox: cannot read " + path.string());
     try {

@@ -82,8 +82,8 @@ void main() {
 
 std::vector<std::pair<unsigned, const char*>> lit_attributes() {
     using namespace model_attrib;
-    return {{kPosition, "a_position"}, {kNormal, "a_normal"},   {kColor, "a_color"},
-            {kOcclusion, "a_occlusion"}, {kModel0, "a_model0"}, {kModel0 + 1, "a_model1"},
+    return {{kPosition, "a_position"},   {kNormal, "a_normal"},     {kColor, "a_color"},
+            {kOcclusion, "a_occlusion"}, {kModel0, "a_model0"},     {kModel0 + 1, "a_model1"},
             {kModel0 + 2, "a_model2"},   {kModel0 + 3, "a_model3"}, {kTint, "a_tint"}};
 }
 
@@ -108,8 +108,8 @@ Mat4 model_matrix(const VoxelModel& m) {
 ModelRenderer::ModelRenderer(const GlApi& gl, bool es, std::filesystem::path models_folder,
                              Log& log)
     : gl_(gl), lit_(gl, es, kLitVertex, kLitFragment, lit_attributes()),
-      depth_(gl, es, kDepthVertex, kDepthFragment, depth_attributes()),
-      instance_buffer_(gl), meshes_(gl, std::move(models_folder), instance_buffer_.id, log) {
+      depth_(gl, es, kDepthVertex, kDepthFragment, depth_attributes()), instance_buffer_(gl),
+      meshes_(gl, std::move(models_folder), instance_buffer_.id, log) {
     u_view_projection_ = lit_.uniform("u_view_projection");
     u_light_direction_ = lit_.uniform("u_light_direction");
     u_light_color_ = lit_.uniform("u_light_color");

@@ -43,7 +43,8 @@ std::string gl_string(const GlApi& gl, unsigned name) {
 struct Renderer::Parts {
     Parts(const GlApi& gl, bool es, const FontAtlas& font, const std::filesystem::path& assets,
           Log& log)
-        : boxes(gl, es), models(gl, es, assets / "models", log), quads(gl, es), sprites(gl, assets / "sprites", log),
+        : boxes(gl, es), models(gl, es, assets / "models", log), quads(gl, es),
+          sprites(gl, assets / "sprites", log),
           font_texture(upload_texture(gl, font.width(), font.height(), TextureFormat::R8,
                                       font.pixels().data())),
           ui(font, font_texture, sprites), text_meshes(font, font_texture) {}

@@ -36,8 +36,8 @@ std::array<int, 4> face_occlusion(const VoxelGrid& g, const Cell& out, int u, in
 
 // A face's key in the mask: its colour and its four corner shades; 0 is no face.
 uint32_t face_key(uint8_t color, const std::array<int, 4>& ao) {
-    return uint32_t(color) | uint32_t(ao[0]) << 8 | uint32_t(ao[1]) << 10 |
-           uint32_t(ao[2]) << 12 | uint32_t(ao[3]) << 14;
+    return uint32_t(color) | uint32_t(ao[0]) << 8 | uint32_t(ao[1]) << 10 | uint32_t(ao[2]) << 12 |
+           uint32_t(ao[3]) << 14;
 }
 
 float occlusion_of(uint32_t key, int corner) {
@@ -47,8 +47,8 @@ float occlusion_of(uint32_t key, int corner) {
 
 struct Quad {
     int axis, u, v;
-    int side;      // +1 or -1
-    float plane;   // along the axis, in grid units
+    int side;    // +1 or -1
+    float plane; // along the axis, in grid units
     int u0, v0, w, h;
     uint32_t key;
 };

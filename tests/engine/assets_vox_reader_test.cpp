@@ -19,12 +19,11 @@ Bytes two_model_file() {
         put_u32(c, 2);
         return chunk("PACK", c);
     }();
-    return vox_file(cat({pack, size_chunk(2, 3, 4),
-                         xyzi_chunk({{0, 0, 0, 1}, {1, 2, 3, 2}}), chunk("nTRN", Bytes(28, 7)),
-                         chunk("nGRP", Bytes(5, 1), chunk("nSHP", Bytes(9, 2))),
-                         size_chunk(1, 1, 1), xyzi_chunk({{0, 0, 0, 3}}), rgba_chunk({{3, kRust}}),
-                         chunk("MATL", Bytes(40, 0)), chunk("LAYR", Bytes(12, 0)),
-                         chunk("rOBJ", Bytes(20, 0))}));
+    return vox_file(cat(
+        {pack, size_chunk(2, 3, 4), xyzi_chunk({{0, 0, 0, 1}, {1, 2, 3, 2}}),
+         chunk("nTRN", Bytes(28, 7)), chunk("nGRP", Bytes(5, 1), chunk("nSHP", Bytes(9, 2))),
+         size_chunk(1, 1, 1), xyzi_chunk({{0, 0, 0, 3}}), rgba_chunk({{3, kRust}}),
+         chunk("MATL", Bytes(40, 0)), chunk("LAYR", Bytes(12, 0)), chunk("rOBJ", Bytes(20, 0))}));
 }
 
 std::string error_of(const Bytes& bytes) {
@@ -39,8 +38,8 @@ std::string error_of(const Bytes& bytes) {
 } // namespace
 
 TEST(VoxReader, ReadsOneVoxelWithItsPalette) {
-    const VoxFile f = read_vox(vox_file(
-        cat({size_chunk(1, 1, 1), xyzi_chunk({{0, 0, 0, 5}}), rgba_chunk({{5, kRust}})})));
+    const VoxFile f = read_vox(
+        vox_file(cat({size_chunk(1, 1, 1), xyzi_chunk({{0, 0, 0, 5}}), rgba_chunk({{5, kRust}})})));
     ASSERT_EQ(f.models.size(), 1u);
     EXPECT_EQ(f.models[0].size_x, 1);
     EXPECT_EQ(f.models[0].size_z, 1);
@@ -71,11 +70,11 @@ TEST(VoxReader, WithoutRgbaTheDefaultPaletteApplies) {
         read_vox(vox_file(cat({size_chunk(1, 1, 1), xyzi_chunk({{0, 0, 0, 1}})}), 200));
     EXPECT_FALSE(f.has_palette);
     EXPECT_EQ(f.palette, vox_default_palette());
-    EXPECT_EQ(f.palette[1], (VoxRgba{255, 255, 255, 255}));  // the colour cube starts at white
-    EXPECT_EQ(f.palette[7], (VoxRgba{255, 204, 255, 255}));  // blue runs fastest, then green
-    EXPECT_EQ(f.palette[36], (VoxRgba{255, 0, 0, 255}));     // the last of the red 0xff sixth
-    EXPECT_EQ(f.palette[215], (VoxRgba{0, 0, 51, 255}));     // black is left out of the cube
-    EXPECT_EQ(f.palette[216], (VoxRgba{238, 0, 0, 255}));    // then the red ramp
+    EXPECT_EQ(f.palette[1], (VoxRgba{255, 255, 255, 255}));   // the colour cube starts at white
+    EXPECT_EQ(f.palette[7], (VoxRgba{255, 204, 255, 255}));   // blue runs fastest, then green
+    EXPECT_EQ(f.palette[36], (VoxRgba{255, 0, 0, 255}));      // the last of the red 0xff sixth
+    EXPECT_EQ(f.palette[215], (VoxRgba{0, 0, 51, 255}));      // black is left out of the cube
+    EXPECT_EQ(f.palette[216], (VoxRgba{238, 0, 0, 255}));     // then the red ramp
     EXPECT_EQ(f.palette[246], (VoxRgba{238, 238, 238, 255})); // and the grey one last
     EXPECT_EQ(f.palette[255], (VoxRgba{17, 17, 17, 255}));
 }
@@ -84,8 +83,8 @@ TEST(VoxReader, RefusesMalformedFilesNamingTheOffset) {
     const Bytes one = cat({size_chunk(1, 1, 1), xyzi_chunk({{0, 0, 0, 1}})});
     Bytes cut_header = vox_file(cat({one, Bytes{'R', 'G', 'B'}}));
     Bytes content_past_end = vox_file(one);
-    content_past_end.insert(content_past_end.end(), {'X', 'Y', 'Z', 'I', 0xe8, 0x03, 0, 0, 0, 0,
-                                                     0, 0});
+    content_past_end.insert(content_past_end.end(),
+                            {'X', 'Y', 'Z', 'I', 0xe8, 0x03, 0, 0, 0, 0, 0, 0});
     // MAIN's own children count raised to cover the broken chunk, which claims 1000 bytes.
     content_past_end[16] = uint8_t(content_past_end.size() - 20);
     Bytes main_past_end = vox_file(one);
@@ -96,8 +95,8 @@ TEST(VoxReader, RefusesMalformedFilesNamingTheOffset) {
                                          return c;
                                      }())}));
     Bytes max_lengths = vox_file(one);
-    max_lengths.insert(max_lengths.end(), {'n', 'T', 'R', 'N', 0xff, 0xff, 0xff, 0xff, 0xff,
-                                           0xff, 0xff, 0xff});
+    max_lengths.insert(max_lengths.end(),
+                       {'n', 'T', 'R', 'N', 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff});
     max_lengths[16] = uint8_t(max_lengths.size() - 20);
 
     struct Case {
@@ -109,7 +108,8 @@ TEST(VoxReader, RefusesMalformedFilesNamingTheOffset) {
         {"empty", {}, "offset 0: file too short"},
         {"wrong magic", {'V', 'O', 'X', '!', 150, 0, 0, 0}, "offset 0: not a .vox file"},
         {"no chunk", {'V', 'O', 'X', ' ', 150, 0, 0, 0}, "offset 8: chunk header cut short"},
-        {"first chunk not MAIN", [] {
+        {"first chunk not MAIN",
+         [] {
              Bytes b = vox_file({});
              b[8] = 'N';
              return b;

@@ -171,11 +171,11 @@ TEST_F(ModelDrawing, CopiesOfAMeshShareOneDrawCallAndTheMeshIsBuiltOnce) {
 }
 
 TEST_F(ModelDrawing, ModelsThatCannotBeHadAreLoggedOnceAndSkipped) {
-    model_at({0, 0, 0}, 5);             // no such index
+    model_at({0, 0, 0}, 5); // no such index
     model_at({1, 0, 0}, 0)->file = "missing.vox";
     model_at({2, 0, 0}, 0)->file = "broken.vox";
     model_at({3, 0, 0}, 0)->file = "../test.vox";
-    model_at({-2, 0, 0}, 1);            // this one draws
+    model_at({-2, 0, 0}, 1); // this one draws
     for (int frame = 0; frame < 3; ++frame)
         draw();
     EXPECT_EQ(renderer->stats().models, 1u);

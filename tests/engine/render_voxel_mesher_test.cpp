@@ -42,8 +42,8 @@ float face_area(const VoxelMesh& m) {
     float area = 0.0f;
     for (size_t q = 0; q < m.quad_count(); ++q) {
         const MeshVertex* v = &m.vertices[q * 4];
-        area += glm::length(glm::cross(v[1].position - v[0].position,
-                                       v[3].position - v[0].position));
+        area +=
+            glm::length(glm::cross(v[1].position - v[0].position, v[3].position - v[0].position));
     }
     return area;
 }
