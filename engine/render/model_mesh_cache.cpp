@@ -31,20 +31,32 @@ ModelMeshCache::ModelMeshCache(const GlApi& gl, std::filesystem::path folder,
     : gl_(gl), folder_(std::move(folder)), instance_buffer_(instance_buffer), log_(log) {}
 
 ModelMeshCache::~ModelMeshCache() {
-    for (auto& [key, mesh] : meshes_) {
-        if (!mesh)
-            continue;
-        gl_.DeleteBuffers(1, &mesh->index_buffer);
-        gl_.DeleteBuffers(1, &mesh->vertex_buffer);
-        gl_.DeleteVertexArrays(1, &mesh->vao);
+    for (auto& [name, by_index] : meshes_) {
+        for (auto& [index, mesh] : by_index) {
+            if (!mesh)
+                continue;
+            gl_.DeleteBuffers(1, &mesh->index_buffer);
+            gl_.DeleteBuffers(1, &mesh->vertex_buffer);
+            gl_.DeleteVertexArrays(1, &mesh->vao);
+        }
     }
 }
 
+size_t ModelMeshCache::mesh_count() const {
+    size_t n = 0;
+    for (const auto& [name, by_index] : meshes_)
+        for (const auto& [index, mesh] : by_index)
+            n += mesh ? 1 : 0;
+    return n;
+}
+
 const GpuModelMesh* ModelMeshCache::get(const std::string& name, int index) {
-    auto key = std::make_pair(name, index);
-    auto it = meshes_.find(key);
-    if (it != meshes_.end())
-        return it->second.get();
+    auto file_it = meshes_.find(name);
+    if (file_it != meshes_.end()) {
+        auto it = file_it->second.find(index);
+        if (it != file_it->second.end())
+            return it->second.get();
+    }
     std::unique_ptr<GpuModelMesh> mesh;
     if (const VoxFile* vox = file(name)) {
         if (index >= 0 && size_t(index) < vox->models.size())
@@ -53,7 +65,7 @@ const GpuModelMesh* ModelMeshCache::get(const std::string& name, int index) {
             log_.error("model " + name + " has no model " + std::to_string(index) + " (it has " +
                        std::to_string(vox->models.size()) + ")");
     }
-    return meshes_.emplace(key, std::move(mesh)).first->second.get();
+    return meshes_[name].emplace(index, std::move(mesh)).first->second.get();
 }
 
 const VoxFile* ModelMeshCache::file(const std::string& name) {

@@ -43,7 +43,7 @@ public:
 
     // Null when the model cannot be drawn (refused name, missing or broken file, no such index).
     const GpuModelMesh* get(const std::string& file, int index);
-    size_t mesh_count() const { return meshes_.size(); }
+    size_t mesh_count() const;
 
 private:
     const VoxFile* file(const std::string& name);
@@ -54,7 +54,9 @@ private:
     unsigned instance_buffer_;
     Log& log_;
     std::map<std::string, std::unique_ptr<VoxFile>> files_; // null: could not be read
-    std::map<std::pair<std::string, int>, std::unique_ptr<GpuModelMesh>> meshes_; // null: none
+    // By file, then index; looked up without copying the name, so a steady frame allocates
+    // nothing. Null: that model cannot be drawn.
+    std::map<std::string, std::map<int, std::unique_ptr<GpuModelMesh>>, std::less<>> meshes_;
 };
 
 // Whether a model file name stays inside the models folder: no separators, no "..".
