@@ -219,11 +219,12 @@ def foot(look):
 
 
 def hair(s, color):
-    s.box((0, 0.56, 0.02), (0.6, 0.08, 0.6), color, bevel=1)
-    s.box((0, 0.4, 0.29), (0.58, 0.28, 0.04), color)  # the back of the head
-    for x in (0.29, -0.29):  # short at the sides, above the ears
-        s.box((x, 0.46, 0.1), (0.04, 0.16, 0.36), color)
-    s.box((0.1, 0.5, -0.29), (0.28, 0.06, 0.04), color)  # a fringe swept to one side
+    """Hair grown from the head's own voxels: its crown, the back and the sides above the ears,
+    one voxel of volume on top and a fringe swept to one side."""
+    s.recolor(lambda p: p[1] > 0.48 or (p[2] > 0.2 and p[1] > 0.2) or
+              (abs(p[0]) > 0.24 and p[1] > 0.4 and p[2] > -0.16), color)
+    s.box((0, 0.58, 0.02), (0.48, 0.04, 0.48), color)
+    s.box((0.08, 0.46, -0.29), (0.32, 0.08, 0.04), color)
 
 
 def helmet(steel):
@@ -243,12 +244,11 @@ def belt(color, buckle):
 
 
 def axeman_hair(s):
-    hair = (0.62, 0.3, 0.12)
-    s.box((0, 0.58, 0.02), (0.6, 0.12, 0.6), hair, bevel=1)
-    s.box((0, 0.4, 0.29), (0.58, 0.3, 0.04), hair)  # the back of the head
-    s.box((0, 0.11, -0.31), (0.5, 0.22, 0.08), hair, bevel=1)  # beard
-    s.box((0, 0.25, -0.3), (0.28, 0.06, 0.04), shade(hair, 0.85))  # moustache
-    s.box((0, 0.03, -0.33), (0.3, 0.08, 0.06), hair)  # the beard's point
+    red = (0.62, 0.3, 0.12)
+    hair(s, red)
+    s.box((0, 0.11, -0.31), (0.5, 0.22, 0.08), red, bevel=1)  # beard
+    s.box((0, 0.25, -0.3), (0.28, 0.06, 0.04), shade(red, 0.85))  # moustache
+    s.box((0, 0.03, -0.33), (0.3, 0.08, 0.06), red)  # the beard's point
 
 
 def axeman_strap(s):

@@ -131,8 +131,10 @@ void ModelRenderer::gather(const Scene& scene) {
                 gathered_.emplace_back(mesh, ModelInstance{model_matrix(*m), m->tint});
         }
     }
-    std::stable_sort(gathered_.begin(), gathered_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Grouped by mesh; the order within a group does not matter for opaque drawing, and an
+    // in-place sort keeps a steady frame free of allocations.
+    std::sort(gathered_.begin(), gathered_.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     instances_.clear();
     batches_.clear();
     for (const auto& [mesh, instance] : gathered_) {

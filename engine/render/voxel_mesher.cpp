@@ -120,7 +120,8 @@ void merge_slice(VoxelMesh& mesh, std::vector<uint32_t>& mask, Quad q, int size_
 VoxelGrid grid_from_vox(const VoxModel& model) {
     VoxelGrid grid(model.size_x, model.size_z, model.size_y);
     for (const Voxel& v : model.voxels)
-        grid.set(v.x, v.z, v.y, v.color);
+        if (grid.inside(v.x, v.z, v.y)) // the reader guarantees it; a model built in code may not
+            grid.set(v.x, v.z, v.y, v.color);
     return grid;
 }
 
