@@ -32,14 +32,6 @@ class Shape:
     def cell(self, v):
         return math.floor(v / self.scale + 0.5)
 
-    def vbox(self, lo, hi, color):
-        """Fills voxels lo..hi - 1 on each axis."""
-        for i in range(lo[0], hi[0]):
-            for j in range(lo[1], hi[1]):
-                for k in range(lo[2], hi[2]):
-                    self.voxels[(i, j, k)] = color
-        return self
-
     def box(self, center, size, color, bevel=0):
         """A box in local units; `bevel` voxels cut off its four upright edges (and, from two up,
         the corners of its top and bottom), which rounds a block into something carved."""
@@ -80,17 +72,6 @@ class Shape:
             p = tuple((n + 0.5) * self.scale for n in key)
             if test(p):
                 self.voxels[key] = color(self.voxels[key]) if callable(color) else color
-        return self
-
-    def carve(self, test):
-        for key in [k for k in self.voxels if test(tuple((n + 0.5) * self.scale for n in k))]:
-            del self.voxels[key]
-        return self
-
-    def mirror_x(self):
-        """Adds the mirror image across x = 0 (voxel -1 - i mirrors i)."""
-        for (i, j, k), c in list(self.voxels.items()):
-            self.voxels.setdefault((-1 - i, j, k), c)
         return self
 
     def bounds(self):
