@@ -103,6 +103,12 @@ def spinning_hammers(positions):
 # ----- the chest and its spawn points
 
 
+def chest_model():
+    """A chest's drawing: the chest model of scripts/make_models.py, its bottom at the origin."""
+    return {"name": "Model", "components": [{"class": "VoxelModel", "file": "chest.vox",
+                                             "index": 0, "scale": 0.05, "center": [0, 0.5, 0]}]}
+
+
 TREASURES = ["treasure_coins", "treasure_goblet", "treasure_gem", "treasure_crown",
              "treasure_gold_bars"]
 
@@ -117,17 +123,11 @@ def chest(position, spawn_points, euler=(0, 0, 0)):
     for i, t in enumerate(TREASURES):
         fields[f"hazine{i + 1}"] = {"template": t}
     fields["rotationgenel"] = "Chests/TreasureFacing"
-    wood = [0.55, 0.33, 0.15, 1]
     return group("Chests", [
         {"name": "Chest", "position": list(position), "euler": list(euler),
          "components": [fields, {"class": "BoxCollider", "size": [1.2, 1, 0.9],
                                  "center": [0, 0.5, 0]}],
-         "children": [
-             deco("Body", (0, 0.35, 0), (1.2, 0.7, 0.9), wood),
-             deco("Lid", (0, 0.82, 0), (1.24, 0.24, 0.94), [0.45, 0.26, 0.12, 1]),
-             deco("BandL", (0.4, 0.5, 0), (0.1, 1.02, 0.96), [0.3, 0.3, 0.34, 1]),
-             deco("BandR", (-0.4, 0.5, 0), (0.1, 1.02, 0.96), [0.3, 0.3, 0.34, 1]),
-             deco("Lock", (0, 0.62, -0.47), (0.2, 0.24, 0.06), GOLD)]},
+         "children": [chest_model()]},
         group("SpawnPoints", [{"name": f"nokta{i + 1}", "position": list(p)}
                               for i, p in enumerate(spawn_points)]),
         {"name": "TreasureFacing", "euler": [0, 45, 0]},
@@ -588,14 +588,10 @@ DOOR_OPEN_AT = (-18.46, 1.98, -1.7)
 
 def room_chest(i, x, z):
     """A chest to take: a trigger the player walks through, which the room counts and removes."""
-    wood = [0.55, 0.33, 0.15, 1]
     return {"name": f"Sandik{i}", "tag": "sandik", "position": [x, 0, z],
             "components": [{"class": "BoxCollider", "isTrigger": True, "size": [1.2, 1.2, 1],
                             "center": [0, 0.6, 0]}],
-            "children": [
-                deco("Body", (0, 0.35, 0), (1.2, 0.7, 0.9), wood),
-                deco("Lid", (0, 0.82, 0), (1.24, 0.24, 0.94), [0.45, 0.26, 0.12, 1]),
-                deco("Lock", (0, 0.62, -0.47), (0.2, 0.24, 0.06), GOLD)]}
+            "children": [chest_model()]}
 
 
 def chest_room():

@@ -7,11 +7,13 @@
 #include "engine/render/camera.h"
 #include "engine/render/text_mesh.h"
 #include "engine/render/voxel_box.h"
+#include "engine/render/voxel_model.h"
 
 namespace engine {
 
 void register_render_classes(ClassRegistry& registry) {
     registry.add<VoxelBox>("VoxelBox");
+    registry.add<VoxelModel>("VoxelModel");
     registry.add<Camera>("Camera");
     registry.add<Light>("Light");
     registry.add<TextMesh>("TextMesh");
@@ -19,6 +21,10 @@ void register_render_classes(ClassRegistry& registry) {
 
 void Light::inspect(nlohmann::json& out) const {
     out["light"] = {{"color", FieldTraits<Color>::save(color)}, {"intensity", intensity}};
+}
+
+void VoxelModel::inspect(nlohmann::json& out) const {
+    out["model"] = {{"file", file}, {"index", index}, {"scale", scale}};
 }
 
 void TextMesh::inspect(nlohmann::json& out) const {

@@ -14,6 +14,7 @@
 #include "engine/render/camera_view.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/gl_texture.h"
+#include "engine/render/model_renderer.h"
 #include "engine/render/quad_renderer.h"
 #include "engine/render/render_target.h"
 #include "engine/render/shader_program.h"
@@ -42,12 +43,14 @@ std::string gl_string(const GlApi& gl, unsigned name) {
 struct Renderer::Parts {
     Parts(const GlApi& gl, bool es, const FontAtlas& font, const std::filesystem::path& assets,
           Log& log)
-        : boxes(gl, es), quads(gl, es), sprites(gl, assets / "sprites", log),
+        : boxes(gl, es), models(gl, es, assets / "models", log), quads(gl, es),
+          sprites(gl, assets / "sprites", log),
           font_texture(upload_texture(gl, font.width(), font.height(), TextureFormat::R8,
                                       font.pixels().data())),
           ui(font, font_texture, sprites), text_meshes(font, font_texture) {}
 
     BoxRenderer boxes;
+    ModelRenderer models;
     QuadRenderer quads;
     SpriteStore sprites;
     unsigned font_texture;
@@ -94,6 +97,8 @@ void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight
 
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
+    p.models.gather(scene);
+    p.models.draw(view, find_scene_light(scene));
     p.boxes.gather(scene, view);
     p.boxes.draw(view, find_scene_light(scene));
 
@@ -116,6 +121,7 @@ void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight
         p.quads.draw(p.ad_batch, screen_projection);
 
     stats_.boxes = p.boxes.box_count();
+    stats_.models = p.models.model_count();
     stats_.ui_quads = p.ui_batch.vertices().size() / 6;
     stats_.ad_quads = p.ad_batch.vertices().size() / 6;
     stats_.text_quads = p.world_text_batch.vertices().size() / 6;

@@ -20,6 +20,7 @@ class FontAtlas;
 
 struct RendererStats {
     size_t boxes = 0;
+    size_t models = 0; // voxel models drawn, in one instanced call per mesh
     size_t ui_quads = 0;
     size_t text_quads = 0;
     size_t ad_quads = 0; // the banner and a shown ad, over the UI

@@ -1,0 +1,74 @@
+// Draws every active VoxelModel of a scene: all copies of one mesh in one instanced draw call
+// (per copy only its matrix and tint), lit like the voxel boxes by the scene's light. The
+// gathered copies can also be drawn as depth only, from a light, for a shadow map.
+#pragma once
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "engine/math/types.h"
+#include "engine/render/box_renderer.h"
+#include "engine/render/gl_api.h"
+#include "engine/render/model_instance.h"
+#include "engine/render/model_mesh_cache.h"
+#include "engine/render/shader_program.h"
+
+namespace engine {
+
+class Scene;
+class Log;
+struct CameraView;
+
+class ModelRenderer {
+public:
+    // Model files are read from `models_folder` (assets/models).
+    ModelRenderer(const GlApi& gl, bool es, std::filesystem::path models_folder, Log& log);
+    ~ModelRenderer();
+    ModelRenderer(const ModelRenderer&) = delete;
+    ModelRenderer& operator=(const ModelRenderer&) = delete;
+
+    // Collects the scene's models, grouped by mesh, and uploads their instances. Meshes not yet
+    // seen are read, meshed and uploaded here.
+    void gather(const Scene& scene);
+    // The gathered models, lit, with depth writes.
+    void draw(const CameraView& view, const SceneLight& light);
+    // The gathered models' depth only, through the renderer's own depth shader, as seen by
+    // `light_view_projection`; the caller binds the depth target and sets the viewport.
+    void draw_depth(const Mat4& light_view_projection);
+    // The gathered geometry with the program the caller has bound: its inputs at the locations
+    // of model_attrib (position 0, instance matrix columns 4..7).
+    void draw_geometry();
+
+    size_t model_count() const { return instances_.size(); }
+    size_t draw_calls() const { return batches_.size(); }
+    size_t mesh_count() const { return meshes_.mesh_count(); }
+
+private:
+    struct Batch {
+        const GpuModelMesh* mesh;
+        size_t first, count;
+    };
+    // The instance buffer, made before the mesh cache that binds it into every mesh's VAO.
+    struct Buffer {
+        explicit Buffer(const GlApi& gl) : gl(gl) { gl.GenBuffers(1, &id); }
+        ~Buffer() { gl.DeleteBuffers(1, &id); }
+        Buffer(const Buffer&) = delete;
+        Buffer& operator=(const Buffer&) = delete;
+        const GlApi& gl;
+        unsigned id = 0;
+    };
+    void upload_instances();
+
+    const GlApi& gl_;
+    ShaderProgram lit_, depth_;
+    int u_view_projection_, u_light_direction_, u_light_color_, u_depth_view_projection_;
+    Buffer instance_buffer_;
+    size_t instance_capacity_ = 0; // bytes
+    ModelMeshCache meshes_;
+    std::vector<std::pair<const GpuModelMesh*, ModelInstance>> gathered_;
+    std::vector<ModelInstance> instances_;
+    std::vector<Batch> batches_;
+};
+
+} // namespace engine
