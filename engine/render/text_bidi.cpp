@@ -1,5 +1,7 @@
-// Each line is reordered on its own after lines are broken, as the bidi algorithm asks. ICU works
-// in UTF-16; the characters are mapped to their units and back.
+// Each line is reordered on its own after lines are broken, as the bidi algorithm asks. Lines run
+// left to right, as the game's UI is laid out: a leaderboard row "3. <Arabic name> 7900" keeps
+// its rank on the left. (Text that wraps a name in U+2068 ... U+2069 isolates keeps the score
+// after the name too.) ICU works in UTF-16; the characters are mapped to their units and back.
 #include "engine/render/text_bidi.h"
 
 #include <unicode/ubidi.h>
@@ -62,7 +64,7 @@ void display_line(std::vector<StyledChar>& chars, size_t begin, size_t end, Bidi
         s.bidi = ubidi_open();
     if (s.bidi == nullptr)
         return;
-    ubidi_setPara(s.bidi, s.units.data(), n, UBIDI_DEFAULT_LTR, nullptr, &status);
+    ubidi_setPara(s.bidi, s.units.data(), n, UBIDI_LTR, nullptr, &status);
     s.visual.resize(size_t(n));
     ubidi_getVisualMap(s.bidi, s.visual.data(), &status);
     if (U_FAILURE(status))

@@ -35,8 +35,8 @@ private:
 // True when some character of `text` is written right to left.
 bool has_right_to_left(const std::vector<StyledChar>& text);
 
-// Puts the characters [begin, end) of `chars` (one line) in left-to-right display order, the
-// line's direction taken from its first strong letter, with Arabic letters joined.
+// Puts the characters [begin, end) of `chars` (one line, read left to right) in display order:
+// right-to-left runs reversed, Arabic letters joined.
 void display_line(std::vector<StyledChar>& chars, size_t begin, size_t end, BidiScratch& scratch);
 
 // `text` as drawn: `text` itself when nothing in it is right to left (the usual case costs one

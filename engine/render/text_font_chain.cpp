@@ -18,8 +18,9 @@ const char* const kNotoFamilies[] = {
     "NotoSansSinhala",  "NotoSansMyanmar",    "NotoSansSymbols", "NotoSansSymbols2",
 };
 
-// The CJK faces, regular weight first; index 2 of Noto's collection is its Simplified Chinese
-// design. Only Noto's has a bold weight.
+// The CJK faces, regular weight first: Noto's collection where installed (index 2 is its
+// Simplified Chinese design), else WenQuanYi Micro Hei (what scripts/setup installs: Chinese,
+// Japanese kana and Korean Hangul in 1.6 MB), else Droid's fallback face. Only Noto's has a bold.
 struct CjkFace {
     const char* path;
     int index;
@@ -27,8 +28,8 @@ struct CjkFace {
 };
 const CjkFace kCjkFaces[] = {
     {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 2, false},
-    {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", 0, false},
     {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 0, false},
+    {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", 0, false},
     {"/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc", 0, false},
     {"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", 2, true},
 };

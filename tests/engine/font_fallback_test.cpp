@@ -11,8 +11,8 @@ using namespace engine;
 namespace {
 
 const std::filesystem::path kAssets = std::filesystem::path(VH_SOURCE_DIR) / "assets" / "fonts";
-// A CJK face installed by scripts/setup (fonts-droid-fallback); it has no Greek or Arabic.
-const std::filesystem::path kCjk = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
+// The CJK face scripts/setup installs (fonts-wqy-microhei); it has no Arabic.
+const std::filesystem::path kCjk = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 constexpr uint32_t kZhong = 0x4E2D;       // 中: only the CJK face has it
 constexpr uint32_t kHieroglyph = 0x13000; // no face here has Egyptian hieroglyphs

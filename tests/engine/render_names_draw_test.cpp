@@ -1,6 +1,6 @@
 // Players' names in scripts beyond Latin drawn for real on an offscreen GL context: Greek,
-// Chinese and Arabic names show ink and no hollow boxes, and names drawn after the atlas grew
-// look exactly as before (the texture follows the atlas).
+// Chinese, Arabic and Korean names show ink and no hollow boxes, and names drawn after the atlas
+// grew look exactly as before (the texture follows the atlas).
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -91,6 +91,7 @@ std::string* NamesDrawing::skip_reason_ = nullptr;
 const char* const kGreek = "Ελένη";
 const char* const kChinese = "王小明";
 const char* const kArabic = "علي";
+const char* const kKorean = "김민준";
 // As many hollow boxes as the names have letters: what a name would look like without its fonts.
 const char* const kThreeBoxes = "\U00013000\U00013000\U00013000";
 
@@ -99,7 +100,7 @@ const char* const kThreeBoxes = "\U00013000\U00013000\U00013000";
 TEST_F(NamesDrawing, GreekChineseAndArabicNamesShowTheirLetters) {
     const RgbaImage boxes = draw(kThreeBoxes);
     ASSERT_GT(bright_pixels(boxes), 200) << "the hollow box draws";
-    for (const char* name : {kGreek, kChinese, kArabic}) {
+    for (const char* name : {kGreek, kChinese, kArabic, kKorean}) {
         const RgbaImage image = draw(name);
         EXPECT_GT(bright_pixels(image), 400) << name;
         EXPECT_TRUE(no_missing_letters(name)) << name;

@@ -54,10 +54,14 @@ TEST(TextBidi, DisplayOrderOfMixedLatinAndArabic) {
         {"Arabic inside Latin", "Ali \u0639\u0644\u064A ok", {0, 1, 2, 3, 6, 5, 4, 7, 8, 9}},
         // "Ali علي 12": digits after Arabic letters join their run, keeping their own order.
         {"digits after Arabic", "Ali \u0639\u0644\u064A 12", {0, 1, 2, 3, 8, 9, 7, 6, 5, 4}},
-        // "علي Ali": a right-to-left line (its first letter is Arabic): Ali goes to the left.
-        {"Latin inside Arabic", "\u0639\u0644\u064A Ali", {4, 5, 6, 3, 2, 1, 0}},
-        // "علي 42": numbers keep their own order inside a right-to-left line.
-        {"a number inside Arabic", "\u0639\u0644\u064A 42", {4, 5, 3, 2, 1, 0}},
+        // "علي Ali": lines run left to right, so the Arabic word stays on the left.
+        {"Latin after Arabic", "\u0639\u0644\u064A Ali", {2, 1, 0, 3, 4, 5, 6}},
+        // "علي 42": a number after Arabic letters joins their run, keeping its own order.
+        {"a number after Arabic", "\u0639\u0644\u064A 42", {4, 5, 3, 2, 1, 0}},
+        // "3. ⁨علي⁩ 7900": a name in isolates keeps the score after it.
+        {"an isolated name",
+         "3. \u2068\u0639\u0644\u064A\u2069 7900",
+         {0, 1, 2, 3, 6, 5, 4, 7, 8, 9, 10, 11, 12}},
         // Hebrew is right to left too: "שלום".
         {"Hebrew", "\u05E9\u05DC\u05D5\u05DD", {3, 2, 1, 0}},
     };
@@ -74,7 +78,7 @@ TEST(TextBidi, EachLineIsOrderedOnItsOwn) {
     const std::vector<StyledChar> text = numbered("\u0639\u0644 \u0639\u0644");
     BidiScratch scratch;
     const std::vector<Range> lines{{0, 3}, {3, 5}};
-    EXPECT_EQ(order_of(display_order(text, lines, scratch)), (std::vector<int>{2, 1, 0, 4, 3}));
+    EXPECT_EQ(order_of(display_order(text, lines, scratch)), (std::vector<int>{1, 0, 2, 4, 3}));
 }
 
 TEST(TextBidi, ArabicLettersTakeTheirJoinedFormsAndBracketsMirror) {
@@ -90,8 +94,9 @@ TEST(TextBidi, ArabicLettersTakeTheirJoinedFormsAndBracketsMirror) {
         {"a middle letter", "\u0628\u0628\u0628", U"\uFE90\uFE92\uFE91"},
         // lam alef: one ligature; the place the alef took draws nothing.
         {"lam-alef", "\u0644\u0627", U"\uFEFB\u200B"},
-        // (beh): the brackets swap so they still open toward the word.
-        {"brackets", "(\u0628)", U"(\uFE8F)"},
+        // beh (beh) beh: inside the right-to-left run the brackets swap, so they still open
+        // toward the word they hold.
+        {"brackets", "\u0628(\u0628)\u0628", U"\uFE8F(\uFE8F)\uFE8F"},
     };
     for (const Case& c : cases) {
         const std::vector<StyledChar> text = numbered(c.text);
