@@ -111,7 +111,7 @@ struct FontAtlas::Cache {
         pixels.resize(size_t(width) * size_t(height), 0);
         packer.grow_to(height);
         for (auto& [k, e] : entries)
-            if (e.placed && e.kind == Kind::Ink)
+            if (e.placed && (e.kind == Kind::Ink || e.kind == Kind::Missing))
                 set_uv(e);
         if (missing.placed)
             set_uv(missing);
@@ -178,10 +178,14 @@ struct FontAtlas::Cache {
             e.placed = missing.placed;
             return e.placed;
         }
-        GlyphBitmap& b = scratch;
-        if (!faces[size_t(e.face)]->rasterise(e.index, b) || !make_room(b.width, b.height, e.rect))
+        return faces[size_t(e.face)]->rasterise(e.index, scratch) && place_scratch(e);
+    }
+
+    // Puts the bitmap just rasterised into `scratch` in the image as `e`'s glyph.
+    bool place_scratch(Entry& e) {
+        if (!make_room(scratch.width, scratch.height, e.rect))
             return false;
-        copy_in(b, e.rect);
+        copy_in(scratch, e.rect);
         e.placed = true;
         set_uv(e);
         return true;
@@ -200,7 +204,7 @@ struct FontAtlas::Cache {
             e.glyph.advance = b.advance / em;
             e.glyph.visible = b.width > 0 && b.height > 0;
             e.kind = e.glyph.visible ? Kind::Ink : Kind::Blank;
-            e.placed = e.kind == Kind::Blank || (make_room(b.width, b.height, e.rect) && fill(e));
+            e.placed = e.kind == Kind::Blank || place_scratch(e);
         } else if (draws_as_nothing(cp)) {
             e.kind = Kind::Blank;
             e.glyph = Glyph{};
@@ -215,13 +219,6 @@ struct FontAtlas::Cache {
             place(e);
         }
         return e;
-    }
-
-    // Copies the scratch bitmap just rasterised for `e` into its room.
-    bool fill(Entry& e) {
-        copy_in(scratch, e.rect);
-        set_uv(e);
-        return true;
     }
 
     Entry& lookup(uint32_t cp, bool bold) {

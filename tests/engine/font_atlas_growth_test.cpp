@@ -35,7 +35,8 @@ std::unique_ptr<FontAtlas> small_atlas(int max_height) {
 TEST(FontAtlasGrowth, GrowingKeepsEveryGlyphWhereItsUvsSay) {
     auto atlas = small_atlas(1024);
     ASSERT_EQ(atlas->height(), 64);
-    const Glyph& first = atlas->glyph('A', false); // a reference kept across the growth
+    const Glyph& first = atlas->glyph('A', false); // references kept across the growth
+    const Glyph& box = atlas->glyph(0x13000, false);
     const std::vector<uint8_t> first_ink = ink_at(*atlas, first);
     ASSERT_FALSE(first_ink.empty());
     const uint64_t uvs = atlas->uv_generation();
@@ -56,6 +57,8 @@ TEST(FontAtlasGrowth, GrowingKeepsEveryGlyphWhereItsUvsSay) {
     // The reference handed out before now carries the uvs of the taller image.
     EXPECT_EQ(ink_at(*atlas, first), first_ink);
     EXPECT_EQ(first.uv0, atlas->glyph('A', false).uv0);
+    EXPECT_EQ(box.uv0, atlas->missing_glyph().uv0);
+    EXPECT_EQ(box.uv1, atlas->missing_glyph().uv1);
     for (size_t i = 0; i < asked.size(); ++i)
         EXPECT_EQ(ink_at(*atlas, atlas->glyph(asked[i], asked[i] % 2 == 0)), inks[i]) << asked[i];
     // Asking again adds nothing.
