@@ -13,24 +13,29 @@
 #include "engine/render/camera.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/font_atlas.h"
-#include "engine/render/gl_texture.h"
 #include "engine/render/model_renderer.h"
 #include "engine/render/quad_renderer.h"
 #include "engine/render/render_target.h"
 #include "engine/render/shader_program.h"
 #include "engine/render/sprite_store.h"
+#include "engine/render/text_atlas_texture.h"
+#include "engine/render/text_font_chain.h"
 #include "engine/render/text_mesh_builder.h"
 
 namespace engine {
 
 namespace {
 
-FontFiles font_files(const std::filesystem::path& assets_dir) {
-    // The game's own fonts first; the system's copy of the same faces after them.
-    const std::filesystem::path system = "/usr/share/fonts/truetype/dejavu";
-    return FontFiles{
-        {assets_dir / "fonts" / "DejaVuSans.ttf", system / "DejaVuSans.ttf"},
-        {assets_dir / "fonts" / "DejaVuSans-Bold.ttf", system / "DejaVuSans-Bold.ttf"}};
+// Building quads may add glyphs to the atlas; when that moved glyphs already placed (the image
+// grew or started over), the batch is built again with their new places.
+template <typename Build> void build_text(const FontAtlas& font, QuadBatch& batch, Build build) {
+    const uint64_t uvs = font.uv_generation();
+    batch.clear();
+    build(batch);
+    if (font.uv_generation() != uvs) {
+        batch.clear();
+        build(batch);
+    }
 }
 
 std::string gl_string(const GlApi& gl, unsigned name) {
@@ -44,16 +49,14 @@ struct Renderer::Parts {
     Parts(const GlApi& gl, bool es, const FontAtlas& font, const std::filesystem::path& assets,
           Log& log)
         : boxes(gl, es), models(gl, es, assets / "models", log), quads(gl, es),
-          sprites(gl, assets / "sprites", log),
-          font_texture(upload_texture(gl, font.width(), font.height(), TextureFormat::R8,
-                                      font.pixels().data())),
-          ui(font, font_texture, sprites), text_meshes(font, font_texture) {}
+          sprites(gl, assets / "sprites", log), font_texture(gl, font),
+          ui(font, font_texture.name(), sprites), text_meshes(font, font_texture.name()) {}
 
     BoxRenderer boxes;
     ModelRenderer models;
     QuadRenderer quads;
     SpriteStore sprites;
-    unsigned font_texture;
+    AtlasTexture font_texture;
     UiBuilder ui;
     TextMeshBuilder text_meshes;
     QuadBatch ui_batch, world_text_batch, ad_batch;
@@ -67,16 +70,13 @@ Renderer::Renderer(GlProcLoader loader, bool es, const std::filesystem::path& as
         throw RenderError(error);
     gl_description_ = gl_string(gl_, GL_VERSION) + " (" + gl_string(gl_, GL_RENDERER) + ")";
     std::vector<std::string> messages;
-    font_ = FontAtlas::build(font_files(assets_dir), messages);
+    font_ = FontAtlas::build(game_font_files(assets_dir), messages);
     for (const std::string& m : messages)
         log.warning(m);
     parts_ = std::make_unique<Parts>(gl_, es, *font_, assets_dir, log);
 }
 
-Renderer::~Renderer() {
-    if (parts_)
-        gl_.DeleteTextures(1, &parts_->font_texture);
-}
+Renderer::~Renderer() = default;
 
 void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight& highlight) {
     Parts& p = *parts_;
@@ -102,21 +102,26 @@ void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight
     p.boxes.gather(scene, view);
     p.boxes.draw(view, find_scene_light(scene));
 
-    p.world_text_batch.clear();
-    p.text_meshes.build(scene, view, p.world_text_batch);
+    build_text(*font_, p.world_text_batch,
+               [&](QuadBatch& batch) { p.text_meshes.build(scene, view, batch); });
+    p.font_texture.sync();
     gl_.DepthMask(GL_FALSE);
     p.quads.draw(p.world_text_batch, view.view_projection);
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_DEPTH_TEST);
 
-    p.ui_batch.clear();
-    p.ui.build(scene, ScreenSize{float(width), float(height)}, highlight, p.ui_batch);
+    const ScreenSize screen{float(width), float(height)};
+    build_text(*font_, p.ui_batch,
+               [&](QuadBatch& batch) { p.ui.build(scene, screen, highlight, batch); });
+    p.font_texture.sync();
     const glm::mat4 screen_projection =
         glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
     p.quads.draw(p.ui_batch, screen_projection);
     // The ads go over everything the scene draws.
-    p.ad_batch.clear();
-    build_ad_quads(scene.engine().ads(), ScreenSize{float(width), float(height)}, p.ui, p.ad_batch);
+    build_text(*font_, p.ad_batch, [&](QuadBatch& batch) {
+        build_ad_quads(scene.engine().ads(), screen, p.ui, batch);
+    });
+    p.font_texture.sync();
     if (!p.ad_batch.empty())
         p.quads.draw(p.ad_batch, screen_projection);
 

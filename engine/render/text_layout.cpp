@@ -201,6 +201,8 @@ Vec2 layout_text(const FontAtlas& font, const std::vector<StyledChar>& text, con
                  TextLayoutScratch& scratch, std::vector<GlyphQuad>& out) {
     std::vector<Line>& lines = scratch.lines;
     break_lines(font, text, box, lines);
+    // Right-to-left runs in the order they are drawn.
+    const std::vector<StyledChar>& shown = display_order(text, lines, scratch.bidi);
     const Vec2 block = block_size(lines);
     const float block_height = block.y;
     // The first line's top: the block's top edge, placed in the box.
@@ -214,7 +216,7 @@ Vec2 layout_text(const FontAtlas& font, const std::vector<StyledChar>& text, con
         float baseline = top - (l.height - l.ascent - l.descent) * 0.5f - l.ascent;
         float pen = aligned_x(box.h, box.min.x, box.max.x, l.width);
         for (size_t i = l.begin; i < l.end; ++i) {
-            const StyledChar& c = text[i];
+            const StyledChar& c = shown[i];
             const Glyph& g = font.glyph(c.code_point, c.style.bold);
             float s = char_size(c, box);
             if (g.visible && c.style.color.a > 0.0f)
@@ -224,7 +226,7 @@ Vec2 layout_text(const FontAtlas& font, const std::vector<StyledChar>& text, con
                                         g.uv1,
                                         c.style.color,
                                         c.style.italic});
-            pen += advance_of(font, text, i, box);
+            pen += advance_of(font, shown, i, box);
         }
         top -= l.height;
     }

@@ -8,6 +8,7 @@
 #include "engine/math/types.h"
 #include "engine/render/font_atlas.h"
 #include "engine/render/rich_text.h"
+#include "engine/render/text_bidi.h"
 
 namespace engine {
 
@@ -36,6 +37,7 @@ struct TextLayoutScratch {
         float width = 0.0f, ascent = 0.0f, descent = 0.0f, height = 0.0f;
     };
     std::vector<Line> lines;
+    BidiScratch bidi;
 };
 
 // The width and height the text's lines take in `box`, without placing glyphs.

@@ -121,10 +121,11 @@ TEST(FontAtlas, HasTheLettersOfTurkishInBothFaces) {
     }
     // Bold is its own face: a wider 'W'.
     EXPECT_GT(atlas.glyph('W', true).advance, atlas.glyph('W', false).advance);
-    // A letter the atlas lacks draws as '?', never as nothing.
-    const Glyph& question = atlas.glyph('?', false);
+    // A letter no font has draws as the hollow box, never as nothing.
     const Glyph& missing = atlas.glyph(0x4E2D, false);
-    EXPECT_EQ(missing.uv0, question.uv0);
+    EXPECT_EQ(missing.uv0, atlas.missing_glyph().uv0);
+    EXPECT_NE(missing.uv0, atlas.glyph('?', false).uv0);
+    EXPECT_TRUE(missing.visible);
     EXPECT_GT(atlas.ascent(), 0.5f);
     EXPECT_GT(atlas.line_height(), atlas.ascent() + atlas.descent() - 1e-4f);
 }
