@@ -1,6 +1,7 @@
 // Which step back Escape takes, decided by the controller the scene runs.
 #include "game/shell/back_navigation.h"
 
+#include "engine/ads/ad_sdk.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "game/shell/ayardegis.h"
@@ -27,7 +28,9 @@ void BackNavigation::describe(engine::ClassInfo<BackNavigation>& c) {
 }
 
 void BackNavigation::update() {
-    if (engine().input().pressed(engine::Key::Escape))
+    // A full-screen ad is on top of everything and has its own close control: Escape under it
+    // would change scenes unseen, so it waits until the ad is closed.
+    if (engine().input().pressed(engine::Key::Escape) && !engine().ads().overlay_showing())
         back();
 }
 

@@ -3,6 +3,7 @@
 // scene; the arena keeps its own Escape.
 #include <gtest/gtest.h>
 
+#include "engine/ads/ad_sdk.h"
 #include "engine/net_test_server.h"
 #include "engine/render/ui_pointer.h"
 #include "game/characters/demo_stage.h"
@@ -28,6 +29,13 @@ protected:
         game.engine().input().queue_key(engine::Key::Escape, true);
         game.frames(1);
         game.engine().input().queue_key(engine::Key::Escape, false);
+    }
+    // Levels show a rewarded video once it has loaded (a few frames after the start), and Escape
+    // waits under it; it closes by itself here, with no window.
+    void escape_after_any_ad() {
+        game.frames(20);
+        game.frames_until([&] { return !game.engine().ads().overlay_showing(); }, 2000);
+        escape();
     }
     game::QuitDialog* dialog() { return game::open_quit_dialog(game.engine().scene()); }
     bool active(const std::string& path) { return game.object(path).active_self(); }
@@ -148,7 +156,7 @@ TEST_F(BackNavigationTest, EscapeElsewhereGoesBackToTheMenu) {
         SCOPED_TRACE(c.what);
         game.open(c.scene);
         ASSERT_EQ(game.scene(), c.scene);
-        escape();
+        escape_after_any_ad();
         EXPECT_EQ(game.scene(), 0);
         EXPECT_FALSE(game.engine().quit_requested());
     }
@@ -157,7 +165,7 @@ TEST_F(BackNavigationTest, EscapeElsewhereGoesBackToTheMenu) {
 TEST_F(BackNavigationTest, EscapeInALevelLeavesByTheExitButtonSoTheScoreIsReported) {
     game.store().set_int("puan", 70);
     game.open(2);
-    escape();
+    escape_after_any_ad();
     EXPECT_EQ(game.scene(), 0);
     game.settle();
     EXPECT_EQ(requests_of("veriguncelle"), 1u);
@@ -167,10 +175,10 @@ TEST_F(BackNavigationTest, EscapeInALevelClosesTheRankPopUpFirst) {
     game.open(1);
     engine::Object& popup = game.object("Canvas/seviyepanel");
     popup.set_active(true);
-    escape();
+    escape_after_any_ad();
     EXPECT_FALSE(popup.active_self());
     EXPECT_EQ(game.scene(), 1);
-    escape();
+    escape_after_any_ad();
     EXPECT_EQ(game.scene(), 0);
 }
 
@@ -186,4 +194,17 @@ TEST_F(BackNavigationTest, TheArenaKeepsItsOwnEscapeWhichStartsTheMatch) {
     game.frames(1);
     EXPECT_EQ(game.scene(), 7);
     EXPECT_TRUE(TarkelVoxel::DemoStage::Playing);
+}
+
+TEST_F(BackNavigationTest, EscapeWaitsWhileAFullScreenAdShows) {
+    game.open(1); // a level shows its rewarded video as soon as it has loaded
+    game.frames_until([&] { return game.engine().ads().overlay_showing(); }, 600);
+    ASSERT_TRUE(game.engine().ads().overlay_showing());
+    escape();
+    game.frames(1);
+    EXPECT_EQ(game.scene(), 1);
+    game.frames_until([&] { return !game.engine().ads().overlay_showing(); }, 2000);
+    ASSERT_FALSE(game.engine().ads().overlay_showing()); // closed by itself: no window here
+    escape();
+    EXPECT_EQ(game.scene(), 0);
 }
