@@ -1,6 +1,7 @@
 // The main menu (build index 0): shows the stored score and name, reports the score of a
 // registered player, seeds the player number and current level on the first run, and runs the
-// name, leaderboard and level panels, the play button and the name check against the server.
+// name, leaderboard and level panels, the play button and the name check against the server,
+// and says so on the board when the server cannot be reached.
 #pragma once
 
 #include <cstdint>
