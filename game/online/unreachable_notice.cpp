@@ -1,11 +1,9 @@
-// The unreachable-server notice on the leaderboard rows and the name panel's status line.
+// The unreachable-server notice on the leaderboard's rows.
 #include "game/online/unreachable_notice.h"
 
 namespace game::online {
 
 namespace {
-
-const engine::Color kNoticeColor{1.0f, 0.55f, 0.45f, 1.0f};
 
 void set_rows_shown(const std::vector<engine::Ref<engine::Label>>& rows, bool shown) {
     for (size_t k = 1; k < rows.size(); ++k)
@@ -13,35 +11,29 @@ void set_rows_shown(const std::vector<engine::Ref<engine::Label>>& rows, bool sh
             row->enabled = shown;
 }
 
+engine::Label* first_row(const std::vector<engine::Ref<engine::Label>>& rows) {
+    return rows.empty() ? nullptr : rows.front().get();
+}
+
 } // namespace
 
-void UnreachableNotice::show(const std::vector<engine::Ref<engine::Label>>& rows,
-                             engine::Label* status) {
-    engine::Label* first = rows.empty() ? nullptr : rows.front().get();
-    if (first != nullptr) {
+void UnreachableNotice::show(const std::vector<engine::Ref<engine::Label>>& rows) {
+    if (engine::Label* first = first_row(rows)) {
         if (!covered_)
             covered_ = first->text;
         first->text = kUnreachableText;
     }
     set_rows_shown(rows, false);
-    if (status != nullptr) {
-        status->text = kUnreachableText;
-        status->color = kNoticeColor;
-    }
     shown_ = true;
 }
 
-void UnreachableNotice::clear(const std::vector<engine::Ref<engine::Label>>& rows,
-                              engine::Label* status) {
+void UnreachableNotice::clear(const std::vector<engine::Ref<engine::Label>>& rows) {
     if (!shown_)
         return;
-    engine::Label* first = rows.empty() ? nullptr : rows.front().get();
-    if (first != nullptr && covered_)
+    if (engine::Label* first = first_row(rows); first != nullptr && covered_)
         first->text = *covered_;
     covered_.reset();
     set_rows_shown(rows, true);
-    if (status != nullptr && status->text == kUnreachableText)
-        status->text.clear();
     shown_ = false;
 }
 

@@ -1,7 +1,7 @@
-// What the menu shows while the score server cannot be reached, so that an unreachable server no
-// longer looks like an empty leaderboard: the board's first row says so, its other rows are
-// hidden, and the name panel's status line says it too. The next answer from the server puts the
-// rows back as they were (their texts are never lost) before that answer is shown.
+// What the leaderboard shows while the score server cannot be reached, so that an unreachable
+// server no longer looks like an empty board: its first row says so and the other rows are
+// hidden. The next answer from the server puts the rows back as they were (their texts are never
+// lost) before that answer is shown.
 #pragma once
 
 #include <optional>
@@ -17,11 +17,10 @@ inline constexpr const char* kUnreachableText = "Skor sunucusuna ulaşılamıyor
 
 class UnreachableNotice {
 public:
-    // A request got no answer: the notice stands in `rows` and on `status` (either may be empty).
-    void show(const std::vector<engine::Ref<engine::Label>>& rows, engine::Label* status);
-    // The server answered: the rows are back, and the status line is cleared if it still shows
-    // the notice.
-    void clear(const std::vector<engine::Ref<engine::Label>>& rows, engine::Label* status);
+    // A request got no answer: the notice stands in the board's `rows`.
+    void show(const std::vector<engine::Ref<engine::Label>>& rows);
+    // The server answered: the rows are back.
+    void clear(const std::vector<engine::Ref<engine::Label>>& rows);
     bool shown() const { return shown_; }
 
 private:

@@ -165,9 +165,9 @@ void menu_kontroller::liderkayit_Cek() {
 
 void menu_kontroller::note_answer(bool answered) {
     if (answered)
-        unreachable_.clear(textler, uyari_yazi.get());
+        unreachable_.clear(textler);
     else
-        unreachable_.show(textler, uyari_yazi.get());
+        unreachable_.show(textler);
 }
 
 void menu_kontroller::veriEkle(const std::string& oync) {

@@ -1,6 +1,6 @@
-// The menu's notice that the score server cannot be reached: shown on the leaderboard (and the
-// name panel's status line) when a request gets no answer, and gone with the next answer, also
-// an empty one. Answers the server does give, errors included, are not "unreachable".
+// The menu's notice that the score server cannot be reached: shown on the leaderboard when its
+// request or a name check gets no answer, and gone with the next answer, also an empty one.
+// Answers the server does give, errors included, are not "unreachable".
 #include <gtest/gtest.h>
 
 #include "engine/net_test_server.h"
@@ -47,6 +47,15 @@ TEST(UnreachableNotice, ANameCheckOrBoardWithNothingListeningSaysSoUntilTheServe
     const std::string url = net_test::refused_url(); // a free loopback port with nothing on it
     Game game(url);
     game.open(0);
+    // A failed name check: the board says so before it is even opened; the name panel is as ever.
+    check_name(game, "Ece");
+    EXPECT_TRUE(game.menu().server_unreachable());
+    EXPECT_EQ(game.text(board_line(0)), kNotice);
+    EXPECT_EQ(game.text(kStatus), "");
+    EXPECT_FALSE(game.store().has("oyuncu"));
+    EXPECT_TRUE(game.object(kNamePanel).active_self()); // open for another try
+    game.click("Canvas/NamePanel/CloseButton");
+
     open_board(game);
     EXPECT_TRUE(game.menu().server_unreachable());
     EXPECT_EQ(game.text(board_line(0)), kNotice);
@@ -55,12 +64,6 @@ TEST(UnreachableNotice, ANameCheckOrBoardWithNothingListeningSaysSoUntilTheServe
     // A second failure changes nothing more.
     open_board(game);
     EXPECT_EQ(game.text(board_line(0)), kNotice);
-
-    check_name(game, "Ece");
-    EXPECT_EQ(game.text(kStatus), kNotice);
-    EXPECT_FALSE(game.store().has("oyuncu"));
-    EXPECT_TRUE(game.object(kNamePanel).active_self()); // open for another try
-    game.click("Canvas/NamePanel/CloseButton");
 
     // The server comes up on that very port, with one player on its board.
     testing_support::TempDir dir;
@@ -84,7 +87,24 @@ TEST(UnreachableNotice, ANameCheckOrBoardWithNothingListeningSaysSoUntilTheServe
     EXPECT_FALSE(game.menu().server_unreachable());
     EXPECT_EQ(game.text(board_line(0)), "1. Deniz 1");
     expect_board_rows_shown(game, true);
-    EXPECT_EQ(game.text(kStatus), ""); // the status line no longer says it either
+}
+
+TEST(UnreachableNotice, ANameCheckThatIsAnsweredClearsItToo) {
+    const std::string url = net_test::refused_url();
+    Game game(url);
+    game.open(0);
+    open_board(game);
+    ASSERT_TRUE(game.menu().server_unreachable());
+    game.click("Canvas/BoardPanel/CloseButton");
+
+    net_test::TestServer server;
+    server.reply(200, "kayityok;");
+    game.engine().set_config("server_url", server.url());
+    check_name(game, "Ece");
+    EXPECT_EQ(game.text(kStatus), "Başarılı");
+    EXPECT_FALSE(game.menu().server_unreachable());
+    EXPECT_NE(game.text(board_line(0)), kNotice);
+    expect_board_rows_shown(game, true);
 }
 
 TEST(UnreachableNotice, AnEmptyAnswerClearsItAndTheRowsComeBackWithTheirOwnTexts) {
