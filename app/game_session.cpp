@@ -8,6 +8,7 @@
 #include "engine/store/settings_store.h"
 #include "game/game_classes.h"
 #include "game/online/score_endpoint.h"
+#include "game/shell/back_navigation.h"
 
 namespace app {
 
@@ -61,6 +62,7 @@ GameEngine make_game_engine(const Options& options) {
     GameEngine e(new engine::Engine(std::move(eo)), std::move(session));
     game::register_game_classes(e->classes());
     register_app_classes(e->classes());
+    game::install_back_navigation(*e);
     return e;
 }
 

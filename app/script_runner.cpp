@@ -19,8 +19,14 @@
 namespace app {
 
 int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
-    for (const ScriptCommand& c : commands)
+    for (const ScriptCommand& c : commands) {
         execute(c);
+        // The game asked to quit (the menu's quit question): the run ends as the window would.
+        if (engine_.quit_requested()) {
+            out_ << nlohmann::json{{"quit", true}, {"line", c.line}}.dump() << std::endl;
+            break;
+        }
+    }
     return failures_;
 }
 
@@ -38,7 +44,7 @@ engine::Object* ScriptRunner::object_for(const ScriptCommand& c, const std::stri
 }
 
 void ScriptRunner::run_frames(long count) {
-    for (long i = 0; i < count; ++i)
+    for (long i = 0; i < count && !engine_.quit_requested(); ++i)
         engine_.frame();
 }
 
@@ -87,7 +93,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         double seconds = *engine::parse_decimal(a[0]);
         double end = engine_.time_exact() + seconds;
         // Frames until that much game time has passed; a hair of slack for summed steps.
-        while (engine_.time_exact() + 1e-6 < end)
+        while (engine_.time_exact() + 1e-6 < end && !engine_.quit_requested())
             engine_.frame();
     } else if (v == "settle") {
         settle(c, a.empty() ? 10.0 : *engine::parse_decimal(a[0]));

@@ -208,7 +208,7 @@ void WindowLoop::run() {
     SDL_StopTextInput(); // SDL starts with text input on
     uint64_t last = SDL_GetPerformanceCounter();
     const double frequency = double(SDL_GetPerformanceFrequency());
-    while (running_) {
+    while (running_ && !engine_.quit_requested()) {
         SDL_Event ev;
         while (SDL_PollEvent(&ev))
             handle(ev);

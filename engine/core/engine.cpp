@@ -104,6 +104,12 @@ void Engine::open_scene(int build_index) {
     scene_.reset();
     physics_accumulator_ = 0.0;
     scene_error_.clear();
+    read_scene(build_index);
+    if (scene_opened_)
+        scene_opened_(*scene_);
+}
+
+void Engine::read_scene(int build_index) {
     scene_ = std::make_unique<Scene>(*this, build_index);
     std::filesystem::path file;
     try {

@@ -89,6 +89,9 @@ public:
     // Replaces the scene now: only between frames (start-up, scripted runs).
     void open_scene(int build_index);
     std::optional<int> pending_scene() const { return pending_scene_; }
+    // Runs after every scene opens (its file loaded, or found missing), before its first frame:
+    // the game's way to add what every scene has.
+    void set_scene_opened(std::function<void(Scene&)> hook) { scene_opened_ = std::move(hook); }
     // The error of the last scene file that failed to load, if the current scene is that one.
     const std::string& scene_error() const { return scene_error_; }
 
@@ -103,6 +106,11 @@ public:
     // Runs one frame of delta_time().
     void frame();
 
+    // The game asks to end: the window loop and the headless runner stop after the current
+    // frame, and the process exits as it does when the window is closed.
+    void request_quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
+
 private:
     struct UiEvent {
         enum Kind { Click, Activate, Press, Release } kind;
@@ -111,6 +119,7 @@ private:
     void apply_ui_events();
     void step_physics();
     std::filesystem::path scene_file(int build_index) const;
+    void read_scene(int build_index);
 
     ClassRegistry classes_;
     HandlePool handles_;
@@ -133,6 +142,8 @@ private:
     std::unique_ptr<Scene> scene_;
     std::optional<int> pending_scene_;
     std::string scene_error_;
+    std::function<void(Scene&)> scene_opened_;
+    bool quit_requested_ = false;
     std::vector<UiEvent> ui_events_;
     std::vector<std::string> opened_urls_;
     bool browser_ = false;

@@ -12,7 +12,7 @@ namespace game::online {
 struct RequestRoutines::Routine {
     engine::Ref<engine::Component> owner;
     std::string name;
-    Resume resume;
+    CheckedResume resume;
     engine::HttpRequest request;
 };
 
@@ -25,6 +25,14 @@ void RequestRoutines::end_all() {
 
 void RequestRoutines::start(engine::Component& owner, std::string name, const protocol::Form& form,
                             Resume resume) {
+    CheckedResume checked;
+    if (resume)
+        checked = [resume = std::move(resume)](const std::string& body, bool) { resume(body); };
+    start_checked(owner, std::move(name), form, std::move(checked));
+}
+
+void RequestRoutines::start_checked(engine::Component& owner, std::string name,
+                                    const protocol::Form& form, CheckedResume resume) {
     auto routine = std::make_unique<Routine>();
     routine->owner = &owner;
     routine->name = std::move(name);
@@ -35,10 +43,10 @@ void RequestRoutines::start(engine::Component& owner, std::string name, const pr
     // it can only run while `this` and `r` exist.
     r->request = owner.engine().http().post_form(
         score_endpoint(owner.engine()), form,
-        [this, r](const engine::HttpResponse& response) { finish(r, response.body); });
+        [this, r](const engine::HttpResponse& response) { finish(r, response); });
 }
 
-void RequestRoutines::finish(Routine* routine, const std::string& body) {
+void RequestRoutines::finish(Routine* routine, const engine::HttpResponse& response) {
     std::unique_ptr<Routine> finished;
     for (auto it = routines_.begin(); it != routines_.end(); ++it) {
         if (it->get() == routine) {
@@ -53,7 +61,8 @@ void RequestRoutines::finish(Routine* routine, const std::string& body) {
     if (owner == nullptr || owner->destroying())
         return;
     // `finished` (and with it the request) is released when this returns, also after a failure.
-    owner->scene().run_hook(*owner, finished->name.c_str(), [&] { finished->resume(body); });
+    owner->scene().run_hook(*owner, finished->name.c_str(),
+                            [&] { finished->resume(response.body, response.ok); });
 }
 
 } // namespace game::online

@@ -12,12 +12,19 @@
 #include "engine/core/component.h"
 #include "protocol/form.h"
 
+namespace engine {
+struct HttpResponse;
+}
+
 namespace game::online {
 
 class RequestRoutines {
 public:
     // Handles the reply body: empty for a transport failure or a body over the size limit.
     using Resume = std::function<void(const std::string& body)>;
+    // The same, told whether the server answered at all: false for a transport failure or a body
+    // over the size limit (an HTTP error status is an answer).
+    using CheckedResume = std::function<void(const std::string& body, bool answered)>;
 
     RequestRoutines();
     ~RequestRoutines();
@@ -29,6 +36,9 @@ public:
     // logged, and the request is still released.
     void start(engine::Component& owner, std::string name, const protocol::Form& form,
                Resume resume = {});
+    // As start(), for a routine that tells an unreachable server from an empty reply.
+    void start_checked(engine::Component& owner, std::string name, const protocol::Form& form,
+                       CheckedResume resume);
     // Routines still waiting for their reply.
     size_t waiting() const { return routines_.size(); }
     // Ends every routine without resuming it; for the owner's on_destroy.
@@ -36,7 +46,7 @@ public:
 
 private:
     struct Routine;
-    void finish(Routine* routine, const std::string& body);
+    void finish(Routine* routine, const engine::HttpResponse& response);
 
     std::list<std::unique_ptr<Routine>> routines_;
 };

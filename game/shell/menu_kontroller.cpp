@@ -89,6 +89,7 @@ void menu_kontroller::inspect(nlohmann::json& out) const {
     out["gelen_sorgu"] = gelen_sorgu;
     out["gelen_veriler"] = gelen_veriler;
     out["routines_waiting"] = routines_.waiting();
+    out["server_unreachable"] = unreachable_.shown();
 }
 
 void menu_kontroller::bolumlerAc() {
@@ -147,13 +148,26 @@ void menu_kontroller::oynaBtn() {
 }
 
 void menu_kontroller::kayit_Cek(const std::string& isimm) {
-    routines_.start(*this, "kayit_Cek", online::name_check_form(isimm),
-                    [this, isimm](const std::string& body) { on_name_check(isimm, body); });
+    routines_.start_checked(*this, "kayit_Cek", online::name_check_form(isimm),
+                            [this, isimm](const std::string& body, bool answered) {
+                                note_answer(answered);
+                                on_name_check(isimm, body);
+                            });
 }
 
 void menu_kontroller::liderkayit_Cek() {
-    routines_.start(*this, "liderkayit_Cek", online::board_form(),
-                    [this](const std::string& body) { on_board(body); });
+    routines_.start_checked(*this, "liderkayit_Cek", online::board_form(),
+                            [this](const std::string& body, bool answered) {
+                                note_answer(answered);
+                                on_board(body);
+                            });
+}
+
+void menu_kontroller::note_answer(bool answered) {
+    if (answered)
+        unreachable_.clear(textler);
+    else
+        unreachable_.show(textler);
 }
 
 void menu_kontroller::veriEkle(const std::string& oync) {

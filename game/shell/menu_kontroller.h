@@ -1,6 +1,7 @@
 // The main menu (build index 0): shows the stored score and name, reports the score of a
 // registered player, seeds the player number and current level on the first run, and runs the
-// name, leaderboard and level panels, the play button and the name check against the server.
+// name, leaderboard and level panels, the play button and the name check against the server,
+// and says so on the board when the server cannot be reached.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "game/online/request_routines.h"
+#include "game/online/unreachable_notice.h"
 
 namespace game {
 
@@ -61,14 +63,19 @@ public:
     void veriGuncelle();
 
     size_t routines_waiting() const { return routines_.waiting(); }
+    // Whether the last name check or leaderboard request got no answer from the server.
+    bool server_unreachable() const { return unreachable_.shown(); }
 
 private:
     void load_level(int build_index);
     void on_name_check(const std::string& isimm, const std::string& body);
     void on_board(const std::string& body);
     void register_name(const std::string& isimm);
+    // Shows or clears the unreachable-server notice; before the reply is handled.
+    void note_answer(bool answered);
 
     online::RequestRoutines routines_;
+    online::UnreachableNotice unreachable_;
 };
 
 } // namespace game

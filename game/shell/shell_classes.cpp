@@ -2,11 +2,13 @@
 #include "engine/core/class_registry.h"
 #include "game/game_classes.h"
 #include "game/shell/ayardegis.h"
+#include "game/shell/back_navigation.h"
 #include "game/shell/baslangic_kontroller.h"
 #include "game/shell/bolum.h"
 #include "game/shell/bolum_gec.h"
 #include "game/shell/bolumac.h"
 #include "game/shell/data.h"
+#include "game/shell/quit_dialog.h"
 
 namespace game {
 
@@ -17,6 +19,8 @@ void register_shell_classes(engine::ClassRegistry& registry) {
     registry.add<bolum_gec>("bolum_gec");
     registry.add<ayardegis>("ayardegis");
     registry.add<data>("data");
+    registry.add<BackNavigation>("BackNavigation");
+    registry.add<QuitDialog>("QuitDialog");
 }
 
 } // namespace game
