@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     try {
         options = app::parse_options(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& e) {
-        std::cerr << "voxelhammer: " << e.what() << "\n" << app::usage();
+        std::cerr << "voxelhammer: " << e.what() << "\n"
+                  << "(voxelhammer --help lists the options)\n";
         return 2;
     }
     if (options.help) {
@@ -54,9 +55,19 @@ int main(int argc, char** argv) {
     try {
         if (options.headless)
             return run_headless(options);
+        app::WindowOptions window;
+        window.width = options.width;
+        window.height = options.height;
+        window.fullscreen = options.fullscreen;
+        window.vsync = options.vsync;
+        window.fps = options.fps;
+        // The window first: without a display the game says so before it starts anything.
+        auto context = app::open_window(window);
+        if (!context)
+            return 1;
         auto engine = app::make_game_engine(options);
         engine->open_scene(options.start_scene);
-        return app::run_window(*engine);
+        return app::run_window(*engine, *context, window);
     } catch (const std::exception& e) {
         std::cerr << "voxelhammer: " << e.what() << "\n";
         return 1;
