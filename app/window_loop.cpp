@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "app/debug_overlay.h"
 #include "app/frame_pacer.h"
@@ -128,6 +129,10 @@ private:
     void handle_typing(const SDL_KeyboardEvent& key, engine::InputField& field);
     void handle_activity(ActivityEvent event);
     void pointer(int id, int button, bool down, engine::Vec2 position);
+    // Whether pointer `id` going down or up changes the engine's button 0.
+    bool primary_changes(int id, bool down);
+    // Forgets every held pointer, as the engine's input does on reset().
+    void release_pointers();
     void sync_text_input();
     // Sleeps in the event queue until the window or the app comes back (or the game quits).
     void wait_while_inactive();
@@ -156,6 +161,7 @@ private:
     bool must_draw_ = true; // the window was exposed, resized or came back
     std::string overlay_text_;
     double overlay_updated_ = -1.0;
+    std::vector<int> primary_holders_; // pointers holding the engine's button 0
     bool running_ = true;
     bool text_input_ = false;
 };
@@ -173,9 +179,23 @@ engine::Vec2 WindowLoop::from_window(int x, int y) const {
             float(wh - y) * s.height / float(std::max(wh, 1))};
 }
 
+bool WindowLoop::primary_changes(int id, bool down) {
+    auto it = std::find(primary_holders_.begin(), primary_holders_.end(), id);
+    if (down == (it != primary_holders_.end()))
+        return false; // a repeat of what is known
+    if (down)
+        primary_holders_.push_back(id);
+    else
+        primary_holders_.erase(it);
+    return primary_holders_.size() == (down ? 1u : 0u);
+}
+
 void WindowLoop::pointer(int id, int button, bool down, engine::Vec2 position) {
+    // Fingers and the mouse's left button are all the engine's pointer button 0: it is held
+    // while any of them is, so lifting one of two fingers does not let go of it.
+    const bool changes = button != 0 || primary_changes(id, down);
     // A shown ad takes the presses; releases still go, so that nothing stays held under it.
-    if (!down || !engine_.ads().overlay_showing())
+    if (changes && (!down || !engine_.ads().overlay_showing()))
         engine_.input().queue_pointer_button(button, down, position);
     if (down)
         ui_.down(engine_, id, position, screen());
@@ -215,6 +235,13 @@ void WindowLoop::handle_key(const SDL_KeyboardEvent& key) {
             engine_.input().queue_key(*k, key.type == SDL_KEYDOWN);
 }
 
+void WindowLoop::release_pointers() {
+    engine_.input().reset();
+    pads_.forget_held();
+    ui_.release_all(engine_);
+    primary_holders_.clear();
+}
+
 void WindowLoop::handle_activity(ActivityEvent event) {
     if (!activity_.apply(event))
         return;
@@ -222,12 +249,9 @@ void WindowLoop::handle_activity(ActivityEvent event) {
     // The settings store commits each write as it is made, so there is nothing to save here:
     // a game killed in the background loses nothing.
     engine_.audio().set_paused(!active);
-    if (!active) {
-        engine_.input().reset(); // keys and fingers lifted out of sight never say so
-        pads_.forget_held();
-        ui_.release_all(engine_);
-    }
-    pacer_.restart(); // the time away is no frame step
+    if (!active)
+        release_pointers(); // keys and fingers lifted out of sight never say so
+    pacer_.restart();       // the time away is no frame step
     must_draw_ = true;
 }
 
@@ -273,11 +297,8 @@ void WindowLoop::handle(const SDL_Event& ev) {
         break;
     }
     case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            engine_.input().reset();
-            pads_.forget_held();
-            ui_.release_all(engine_);
-        }
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            release_pointers();
         if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
             ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             must_draw_ = true;

@@ -122,20 +122,22 @@ std::unique_ptr<GlContext> GlContext::create_window(const WindowSettings& settin
     unsigned flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (settings.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    auto c = create(settings.title, settings.width, settings.height, flags, error);
+    auto c = create(settings.title, settings.width, settings.height, flags, false, error);
     SDL_QuitSubSystem(SDL_INIT_VIDEO); // the context holds its own reference
     return c;
 }
 
-std::unique_ptr<GlContext> GlContext::create_offscreen(int width, int height, std::string& error) {
+std::unique_ptr<GlContext> GlContext::create_offscreen(int width, int height, std::string& error,
+                                                       bool es_only) {
     // Only takes effect if video is not running yet; a running video driver is used as it is.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    return create("Voxel Hammer (offscreen)", width, height, SDL_WINDOW_HIDDEN, error);
+    return create("Voxel Hammer (offscreen)", width, height, SDL_WINDOW_HIDDEN, es_only, error);
 }
 
 std::unique_ptr<GlContext> GlContext::create(const char* title, int width, int height,
-                                             unsigned window_flags, std::string& error) {
+                                             unsigned window_flags, bool es_only,
+                                             std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
@@ -144,7 +146,8 @@ std::unique_ptr<GlContext> GlContext::create(const char* title, int width, int h
     std::unique_ptr<GlContext> c(new GlContext());
     if ((window_flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) == 0)
         fit_to_display(width, height);
-    set_attributes(kKinds[0]);
+    const ContextKind* first = es_only ? &kKinds[1] : &kKinds[0];
+    set_attributes(*first);
     c->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, window_flags | SDL_WINDOW_OPENGL);
     if (c->window_ == nullptr) {
@@ -153,6 +156,8 @@ std::unique_ptr<GlContext> GlContext::create(const char* title, int width, int h
     }
     std::string reasons;
     for (const ContextKind& k : kKinds) {
+        if (es_only && !k.es)
+            continue;
         set_attributes(k);
         c->context_ = SDL_GL_CreateContext(c->window_);
         if (c->context_ != nullptr) {

@@ -29,7 +29,9 @@ public:
     // unseen on a software renderer.
     static std::unique_ptr<GlContext> create_window(const WindowSettings& settings,
                                                     std::string& error);
-    static std::unique_ptr<GlContext> create_offscreen(int width, int height, std::string& error);
+    // `es_only` skips desktop GL, so tests can draw on the OpenGL ES 3.0 that phones have.
+    static std::unique_ptr<GlContext> create_offscreen(int width, int height, std::string& error,
+                                                       bool es_only = false);
     ~GlContext();
     GlContext(const GlContext&) = delete;
     GlContext& operator=(const GlContext&) = delete;
@@ -51,7 +53,8 @@ public:
 private:
     GlContext() = default;
     static std::unique_ptr<GlContext> create(const char* title, int width, int height,
-                                             unsigned window_flags, std::string& error);
+                                             unsigned window_flags, bool es_only,
+                                             std::string& error);
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     bool es_ = false;
