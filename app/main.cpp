@@ -1,4 +1,5 @@
 // voxelhammer: the game in a window, or a scripted headless run.
+#include <SDL_main.h> // on phones SDL's activity calls main under another name
 #include <fstream>
 #include <iostream>
 #include <sstream>

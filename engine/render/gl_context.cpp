@@ -26,11 +26,21 @@ struct ContextKind {
     bool es;
 };
 
-// Desktop GL first; ES where that is all a driver offers.
+// Desktop GL first; ES where that is all a driver offers. Phones have only ES, and there the
+// window's surface is made for the first kind asked, so ES comes first.
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+constexpr ContextKind kKinds[] = {
+    {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true},
+    {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
+};
+constexpr size_t kFirstEs = 0;
+#else
 constexpr ContextKind kKinds[] = {
     {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
     {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true},
 };
+constexpr size_t kFirstEs = 1;
+#endif
 
 // The shared objects loaded in the process now.
 std::set<std::string> loaded_libraries() {
@@ -146,7 +156,7 @@ std::unique_ptr<GlContext> GlContext::create(const char* title, int width, int h
     std::unique_ptr<GlContext> c(new GlContext());
     if ((window_flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) == 0)
         fit_to_display(width, height);
-    const ContextKind* first = es_only ? &kKinds[1] : &kKinds[0];
+    const ContextKind* first = es_only ? &kKinds[kFirstEs] : &kKinds[0];
     set_attributes(*first);
     c->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, window_flags | SDL_WINDOW_OPENGL);
