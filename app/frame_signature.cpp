@@ -1,5 +1,4 @@
-// The fingerprint: scene fields through the class registry's own field lists, so a field a
-// drawn class gains later is covered without a change here.
+// The two fingerprints: placement by hand, content through the class registry's field lists.
 #include "app/frame_signature.h"
 
 #include <cmath>
@@ -21,11 +20,13 @@ namespace {
 
 class Hasher {
 public:
+    // FNV-1a over whole words: quick, and collisions between two frames are not a worry (the
+    // screen is redrawn every second anyway).
     void add(uint64_t v) { h_ = (h_ ^ v) * 0x100000001B3ull; }
-    void add_bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i)
-            add(b[i]);
+    void add_matrix(const engine::Mat4& m) {
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                add_float(m[c][r]);
     }
     void add_float(float f) {
         uint32_t bits = 0;
@@ -44,13 +45,6 @@ bool is_drawn(const engine::Component& c) {
            dynamic_cast<const engine::TextMesh*>(&c) != nullptr ||
            dynamic_cast<const engine::Camera*>(&c) != nullptr ||
            dynamic_cast<const engine::Light*>(&c) != nullptr;
-}
-
-void add_fields(Hasher& h, const engine::Component& c) {
-    h.add(std::hash<std::string>{}(c.class_info().name()));
-    h.add(c.enabled ? 1 : 0);
-    for (const engine::FieldEntry& f : c.class_info().fields())
-        h.add(std::hash<engine::Json>{}(f.save(&c)));
 }
 
 // The caret blinks twice a second while a field has the keyboard.
@@ -72,11 +66,18 @@ bool add_ads(Hasher& h, const engine::AdSdk& sdk) {
     return true;
 }
 
+template <typename F> void for_each_drawn(const engine::Scene& scene, F&& f) {
+    for (const auto& o : scene.objects())
+        for (const auto& c : o->components())
+            if (!c->destroying() && is_drawn(*c))
+                f(*o, *c);
+}
+
 } // namespace
 
-std::optional<uint64_t> frame_signature(const engine::Scene& scene,
-                                        const engine::ScreenSize& screen,
-                                        const engine::UiHighlight& highlight, size_t limit) {
+std::optional<uint64_t> placement_signature(const engine::Scene& scene,
+                                            const engine::ScreenSize& screen,
+                                            const engine::UiHighlight& highlight, size_t limit) {
     Hasher h;
     if (!add_ads(h, scene.engine().ads()))
         return std::nullopt;
@@ -88,24 +89,34 @@ std::optional<uint64_t> frame_signature(const engine::Scene& scene,
     h.add(uint64_t(scene.build_index()));
     const float time = scene.engine().time();
     size_t drawn = 0;
-    for (const auto& o : scene.objects()) {
-        bool matrix_added = false;
-        for (const auto& c : o->components()) {
-            if (c->destroying() || !is_drawn(*c))
-                continue;
-            if (++drawn > limit)
-                return std::nullopt;
-            if (!matrix_added) {
-                matrix_added = true;
-                h.add(reinterpret_cast<uintptr_t>(o.get()));
-                h.add(o->active_in_hierarchy() ? 1 : 0);
-                const engine::Mat4 m = o->transform().world_matrix();
-                h.add_bytes(&m, sizeof m);
-            }
-            add_fields(h, *c);
-            add_caret(h, *c, time);
+    const engine::Object* last = nullptr;
+    bool busy = false;
+    for_each_drawn(scene, [&](const engine::Object& o, const engine::Component& c) {
+        if (++drawn > limit) {
+            busy = true;
+            return;
         }
-    }
+        if (&o != last) { // once per object, however many drawn components it has
+            last = &o;
+            h.add(reinterpret_cast<uintptr_t>(&o));
+            h.add(o.active_in_hierarchy() ? 1 : 0);
+            h.add_matrix(o.transform().world_matrix());
+        }
+        h.add(reinterpret_cast<uintptr_t>(&c));
+        h.add(c.enabled ? 1 : 0);
+        add_caret(h, c, time);
+    });
+    if (busy)
+        return std::nullopt;
+    return h.value();
+}
+
+uint64_t content_signature(const engine::Scene& scene) {
+    Hasher h;
+    for_each_drawn(scene, [&](const engine::Object&, const engine::Component& c) {
+        for (const engine::FieldEntry& f : c.class_info().fields())
+            h.add(std::hash<engine::Json>{}(f.save(&c)));
+    });
     return h.value();
 }
 

@@ -1,7 +1,7 @@
 // The windowed loop: paced frames with measured steps (capped, so a stall does not fling the
 // physics), SDL events mapped to the engine's keys, the gamepads and the UI under the pointer,
-// then the frame and its drawing; nothing at all while the window is out of sight. Nothing here
-// allocates in a frame without events (the F3 overlay aside).
+// then the frame and its drawing, unless it would look like the frame on screen; nothing at all
+// while the window is out of sight.
 #include "app/window_loop.h"
 
 #include <SDL.h>
@@ -156,8 +156,8 @@ private:
     FrameStats frame_times_, work_times_;
     std::unique_ptr<DebugOverlay> overlay_;
     bool overlay_shown_ = false;
-    std::optional<uint64_t> drawn_signature_; // of the frame on screen
-    double drawn_at_ = -1.0;
+    RedrawFilter redraw_;
+    double drawn_at_ = -1e9;
     bool must_draw_ = true; // the window was exposed, resized or came back
     std::string overlay_text_;
     double overlay_updated_ = -1.0;
@@ -358,12 +358,12 @@ void WindowLoop::wait_while_inactive() {
 }
 
 bool WindowLoop::needs_drawing(double now) {
-    const std::optional<uint64_t> signature =
-        frame_signature(engine_.scene(), screen(), ui_.highlight());
-    const bool same = signature && drawn_signature_ && *signature == *drawn_signature_;
-    if (same && !must_draw_ && !overlay_shown_ && now - drawn_at_ < kRedrawAtLeastEvery)
+    const bool forced = must_draw_ || overlay_shown_ || now - drawn_at_ >= kRedrawAtLeastEvery;
+    const engine::Scene& scene = engine_.scene();
+    if (!redraw_.should_draw(
+            placement_signature(scene, screen(), ui_.highlight()),
+            [&] { return content_signature(scene); }, forced))
         return false;
-    drawn_signature_ = signature;
     drawn_at_ = now;
     must_draw_ = false;
     return true;

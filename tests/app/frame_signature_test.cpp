@@ -22,10 +22,11 @@ protected:
         box = box_object->add_component<engine::VoxelBox>();
         engine.frame();
     }
-    uint64_t sig() {
-        auto s = app::frame_signature(engine.scene(), screen, highlight);
+    // Both fingerprints together: what the window compares in a still frame.
+    std::pair<uint64_t, uint64_t> sig() {
+        auto s = app::placement_signature(engine.scene(), screen, highlight);
         EXPECT_TRUE(s.has_value());
-        return s.value_or(0);
+        return {s.value_or(0), app::content_signature(engine.scene())};
     }
     engine::Engine engine;
     engine::Object *label_object = nullptr, *box_object = nullptr;
@@ -38,7 +39,7 @@ protected:
 } // namespace
 
 TEST_F(Signature, StillFramesMatchAndEachDrawnChangeShows) {
-    const uint64_t still = sig();
+    const auto still = sig();
     engine.frame();
     EXPECT_EQ(sig(), still) << "a frame in which nothing changed";
 
@@ -90,11 +91,11 @@ TEST_F(Signature, StillFramesMatchAndEachDrawnChangeShows) {
 TEST_F(Signature, AFocusedFieldsCaretBlinksAndAFullScreenAdAlwaysDraws) {
     auto* field = engine.scene().create_object("Name")->add_component<engine::InputField>();
     field->focused = true;
-    const uint64_t first = sig();
+    const auto first = sig();
     engine.set_delta_time(0.3f);
     engine.frame();
     engine.frame(); // 0.6 s on: the caret's phase has turned
-    EXPECT_NE(sig(), first);
+    EXPECT_NE(sig().first, first.first);
 
     engine::InterstitialAd ad = engine.ads().create_interstitial("i");
     engine.ads().load_interstitial(ad, engine.ads().build_request());
@@ -102,10 +103,40 @@ TEST_F(Signature, AFocusedFieldsCaretBlinksAndAFullScreenAdAlwaysDraws) {
         engine.frame();
     engine.ads().show_interstitial(ad);
     ASSERT_TRUE(engine.ads().overlay_showing());
-    EXPECT_FALSE(app::frame_signature(engine.scene(), screen, highlight).has_value());
+    EXPECT_FALSE(app::placement_signature(engine.scene(), screen, highlight).has_value());
 }
 
 TEST_F(Signature, ABusySceneHasNoFingerprint) {
-    EXPECT_TRUE(app::frame_signature(engine.scene(), screen, highlight, 2).has_value());
-    EXPECT_FALSE(app::frame_signature(engine.scene(), screen, highlight, 1).has_value());
+    EXPECT_TRUE(app::placement_signature(engine.scene(), screen, highlight, 2).has_value());
+    EXPECT_FALSE(app::placement_signature(engine.scene(), screen, highlight, 1).has_value());
+}
+
+TEST(RedrawFilter, DrawsWhatChangedAndFingerprintsContentOnlyOnceThePlacementHolds) {
+    app::RedrawFilter filter;
+    int content_calls = 0;
+    uint64_t content = 7;
+    auto draw = [&](std::optional<uint64_t> placement, bool forced = false) {
+        return filter.should_draw(
+            placement,
+            [&] {
+                ++content_calls;
+                return content;
+            },
+            forced);
+    };
+    EXPECT_TRUE(draw(1)); // the first frame
+    EXPECT_TRUE(draw(2)); // moving: drawn, content never looked at
+    EXPECT_TRUE(draw(3));
+    EXPECT_EQ(content_calls, 0);
+    EXPECT_TRUE(draw(3)); // held still: drawn once more, now with its content known
+    EXPECT_EQ(content_calls, 1);
+    EXPECT_FALSE(draw(3)); // the same picture: skipped
+    EXPECT_FALSE(draw(3));
+    content = 8; // a label's text changed where nothing moved
+    EXPECT_TRUE(draw(3));
+    EXPECT_FALSE(draw(3));
+    EXPECT_TRUE(draw(3, true));      // exposed, or a second without drawing
+    EXPECT_TRUE(draw(std::nullopt)); // no fingerprint: always drawn
+    EXPECT_TRUE(draw(std::nullopt));
+    EXPECT_TRUE(draw(3));
 }
