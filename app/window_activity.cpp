@@ -18,6 +18,9 @@ bool WindowActivity::apply(ActivityEvent event) {
     case ActivityEvent::Shown:
         hidden_ = false;
         break;
+    case ActivityEvent::OnScreen:
+        minimised_ = hidden_ = false;
+        break;
     // The system warns before it backgrounds the app: stop drawing at the warning, since the
     // surface may be gone by the time the second event comes; start again only once the app is
     // fully back.

@@ -10,6 +10,9 @@ enum class ActivityEvent {
     Restored, // also maximised: the window is back on screen
     Hidden,
     Shown,
+    // The window was drawn over or took the keyboard: it is on screen, whatever was said
+    // before (some systems never say "restored").
+    OnScreen,
     WillEnterBackground,
     DidEnterBackground,
     WillEnterForeground,

@@ -102,6 +102,9 @@ std::optional<ActivityEvent> activity_event(const SDL_Event& ev) {
             return ActivityEvent::Hidden;
         case SDL_WINDOWEVENT_SHOWN:
             return ActivityEvent::Shown;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return ActivityEvent::OnScreen;
         default:
             return std::nullopt;
         }

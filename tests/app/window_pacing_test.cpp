@@ -123,6 +123,15 @@ TEST(WindowActivity, EachReasonForPausingEndsOnlyWithItsOwnOpposite) {
         {E::Minimised, false, false},
         {E::DidEnterForeground, false, false}, // still minimised
         {E::Restored, true, true},
+        // Drawn over or focused: on screen, though neither "restored" nor "shown" came.
+        {E::Minimised, false, true},
+        {E::Hidden, false, false},
+        {E::OnScreen, true, true},
+        {E::OnScreen, true, false},
+        // but not back from the background, which only the system ends.
+        {E::WillEnterBackground, false, true},
+        {E::OnScreen, false, false},
+        {E::DidEnterForeground, true, true},
     };
     app::WindowActivity activity;
     EXPECT_TRUE(activity.active());
