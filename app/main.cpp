@@ -1,9 +1,13 @@
 // voxelhammer: the game in a window, or a scripted headless run.
 #include <SDL_main.h> // on phones SDL's activity calls main under another name
+#if defined(__ANDROID__)
+#include <SDL_system.h>
+#endif
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "app/asset_unpack.h"
 #include "app/game_session.h"
 #include "app/options.h"
 #include "app/render_offscreen.h"
@@ -12,6 +16,24 @@
 #include "app/window_loop.h"
 
 namespace {
+
+#if defined(__ANDROID__)
+// The assets are inside the app package, where only SDL reads: out into the app's own storage
+// first (once per version of the asset list), unless a folder was given.
+bool unpack_phone_assets(app::Options& options) {
+    if (!options.assets_dir.empty())
+        return true;
+    const char* storage = SDL_AndroidGetInternalStoragePath();
+    std::string error = storage == nullptr ? SDL_GetError() : "";
+    const std::filesystem::path folder = std::filesystem::path(storage ? storage : "") / "assets";
+    if (storage == nullptr || !app::unpack_assets("assets/", folder, error)) {
+        std::cerr << "voxelhammer: cannot unpack the assets: " << error << "\n";
+        return false;
+    }
+    options.assets_dir = folder;
+    return true;
+}
+#endif
 
 int run_headless(const app::Options& options) {
     std::ifstream in(options.script, std::ios::binary);
@@ -62,6 +84,10 @@ int main(int argc, char** argv) {
         window.fullscreen = options.fullscreen;
         window.vsync = options.vsync;
         window.fps = options.fps;
+#if defined(__ANDROID__)
+        if (!unpack_phone_assets(options))
+            return 1;
+#endif
         // The window first: without a display the game says so before it starts anything.
         auto context = app::open_window(window);
         if (!context)
