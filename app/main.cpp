@@ -1,8 +1,13 @@
 // voxelhammer: the game in a window, or a scripted headless run.
+#include <SDL_main.h> // on phones SDL's activity calls main under another name
+#if defined(__ANDROID__)
+#include <SDL_system.h>
+#endif
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "app/asset_unpack.h"
 #include "app/game_session.h"
 #include "app/options.h"
 #include "app/render_offscreen.h"
@@ -11,6 +16,24 @@
 #include "app/window_loop.h"
 
 namespace {
+
+#if defined(__ANDROID__)
+// The assets are inside the app package, where only SDL reads: out into the app's own storage
+// first (once per version of the asset list), unless a folder was given.
+bool unpack_phone_assets(app::Options& options) {
+    if (!options.assets_dir.empty())
+        return true;
+    const char* storage = SDL_AndroidGetInternalStoragePath();
+    std::string error = storage == nullptr ? SDL_GetError() : "";
+    const std::filesystem::path folder = std::filesystem::path(storage ? storage : "") / "assets";
+    if (storage == nullptr || !app::unpack_assets("assets/", folder, error)) {
+        std::cerr << "voxelhammer: cannot unpack the assets: " << error << "\n";
+        return false;
+    }
+    options.assets_dir = folder;
+    return true;
+}
+#endif
 
 int run_headless(const app::Options& options) {
     std::ifstream in(options.script, std::ios::binary);
@@ -44,7 +67,8 @@ int main(int argc, char** argv) {
     try {
         options = app::parse_options(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& e) {
-        std::cerr << "voxelhammer: " << e.what() << "\n" << app::usage();
+        std::cerr << "voxelhammer: " << e.what() << "\n"
+                  << "(voxelhammer --help lists the options)\n";
         return 2;
     }
     if (options.help) {
@@ -54,9 +78,23 @@ int main(int argc, char** argv) {
     try {
         if (options.headless)
             return run_headless(options);
+        app::WindowOptions window;
+        window.width = options.width;
+        window.height = options.height;
+        window.fullscreen = options.fullscreen;
+        window.vsync = options.vsync;
+        window.fps = options.fps;
+#if defined(__ANDROID__)
+        if (!unpack_phone_assets(options))
+            return 1;
+#endif
+        // The window first: without a display the game says so before it starts anything.
+        auto context = app::open_window(window);
+        if (!context)
+            return 1;
         auto engine = app::make_game_engine(options);
         engine->open_scene(options.start_scene);
-        return app::run_window(*engine);
+        return app::run_window(*engine, *context, window);
     } catch (const std::exception& e) {
         std::cerr << "voxelhammer: " << e.what() << "\n";
         return 1;

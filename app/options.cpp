@@ -2,6 +2,7 @@
 #include "app/options.h"
 
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <toml++/toml.h>
 
@@ -32,10 +33,73 @@ std::filesystem::path default_config_file() {
 }
 
 std::string usage() {
-    return "usage: voxelhammer [--headless --script FILE] [--data-dir DIR] [--seed N]\n"
-           "                   [--dump-store] [--scene INDEX] [--server-url URL]\n"
-           "                   [--config FILE] [--assets DIR]\n";
+    return "usage: voxelhammer [options]\n"
+           "  Opens the game in a window on the menu; with --headless, runs a script instead.\n"
+           "\n"
+           "window:\n"
+           "  --fullscreen          fill the screen (at its own resolution)\n"
+           "  --size WxH            the window's size in pixels, e.g. 1600x900 (default 1280x720,\n"
+           "                        less on a smaller screen)\n"
+           "  --vsync on|off        wait for the display's refresh before each frame (default on)\n"
+           "  --fps N               at most N frames a second, vsync or not (default 60; "
+           "10..1000)\n"
+           "\n"
+           "game:\n"
+           "  --scene INDEX         start in the scene with this build index (default 0, the "
+           "menu)\n"
+           "  --data-dir DIR        where settings and scores are stored (default\n"
+           "                        $XDG_DATA_HOME/voxelhammer or ~/.local/share/voxelhammer)\n"
+           "  --config FILE         the TOML config file (default\n"
+           "                        $XDG_CONFIG_HOME/voxelhammer/config.toml, if it exists)\n"
+           "  --server-url URL      the score server's endpoint, or \"embedded\" (default) for "
+           "one\n"
+           "                        started inside the game\n"
+           "  --assets DIR          the game's assets folder (default: found beside the program)\n"
+           "  --seed N              seed of the shared random generator (default: random)\n"
+           "\n"
+           "scripted runs:\n"
+           "  --headless            no window; needs --script\n"
+           "  --script FILE         the script to run (docs/scripting.md)\n"
+           "  --dump-store          print the stored settings as JSON when the script ends\n"
+           "\n"
+           "  -h, --help            this text\n"
+           "\n"
+           "In the window: F3 shows frame times, draw calls and physics bodies.\n";
 }
+
+namespace {
+
+// "1600x900": two whole numbers of pixels, each 1 to 16384.
+void parse_size(const std::string& v, int& width, int& height) {
+    const size_t x = v.find('x');
+    auto w = x == std::string::npos ? std::nullopt : engine::parse_int32(v.substr(0, x));
+    auto h = x == std::string::npos ? std::nullopt : engine::parse_int32(v.substr(x + 1));
+    constexpr int kMax = 16384;
+    if (!w || !h || *w < 1 || *h < 1 || *w > kMax || *h > kMax)
+        throw std::invalid_argument("--size takes WIDTHxHEIGHT in pixels, e.g. 1280x720, not \"" +
+                                    v + "\"");
+    width = *w;
+    height = *h;
+}
+
+bool parse_on_off(const std::string& flag, const std::string& v) {
+    if (v == "on")
+        return true;
+    if (v == "off")
+        return false;
+    throw std::invalid_argument(flag + " takes on or off, not \"" + v + "\"");
+}
+
+int parse_fps(const std::string& v) {
+    auto n = engine::parse_int32(v);
+    constexpr int kMin = 10, kMax = 1000;
+    if (!n || *n < kMin || *n > kMax)
+        throw std::invalid_argument("--fps takes a whole number from 10 to 1000, not \"" + v +
+                                    "\"");
+    return *n;
+}
+
+} // namespace
 
 Options parse_options(const std::vector<std::string>& args) {
     Options o;
@@ -73,6 +137,14 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (a == "--server-url") {
             o.config["server_url"] = value(i);
             set["server_url"] = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--size") {
+            parse_size(value(i), o.width, o.height);
+        } else if (a == "--vsync") {
+            o.vsync = parse_on_off(a, value(i));
+        } else if (a == "--fps") {
+            o.fps = parse_fps(value(i));
         } else if (a == "--dump-store") {
             o.dump_store = true;
         } else if (a == "--help" || a == "-h") {

@@ -20,6 +20,12 @@ struct Options {
     int start_scene = 0;
     bool dump_store = false;
     bool help = false;
+    // The window (ignored by headless runs).
+    bool fullscreen = false;
+    int width = 1280, height = 720; // the size asked for; a smaller screen gets less
+    bool vsync = true;
+    // Frames a second at most, vsync or not: the game's easing moves a fixed fraction a frame.
+    int fps = 60;
     // Game settings: "server_url", ad unit identifiers, ...
     std::map<std::string, std::string> config;
 };

@@ -1,15 +1,25 @@
-// The windowed loop: measured frame steps (capped, so a stall does not fling the physics), SDL
-// events mapped to the engine's keys and to the UI under the pointer, then the frame and its
-// drawing. Nothing here allocates in a frame without events.
+// The windowed loop: paced frames with measured steps (capped, so a stall does not fling the
+// physics), SDL events mapped to the engine's keys, the gamepads and the UI under the pointer,
+// then the frame and its drawing, unless it would look like the frame on screen; nothing at all
+// while the window is out of sight.
 #include "app/window_loop.h"
-
-#include "app/missing_scene.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
+
+#include "app/debug_overlay.h"
+#include "app/frame_pacer.h"
+#include "app/frame_signature.h"
+#include "app/frame_stats.h"
+#include "app/gamepads.h"
+#include "app/missing_scene.h"
+#include "app/window_activity.h"
 
 #include "engine/ads/ad_sdk.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/log.h"
 #include "engine/input/keys.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
@@ -70,18 +80,70 @@ int finger_pointer(SDL_FingerID id) {
     return 1 + int(uint64_t(id) & 0x3FFFFFFF);
 }
 
+// What the platform says about the window and the app, as the activity tracker's events.
+std::optional<ActivityEvent> activity_event(const SDL_Event& ev) {
+    switch (ev.type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+        return ActivityEvent::WillEnterBackground;
+    case SDL_APP_DIDENTERBACKGROUND:
+        return ActivityEvent::DidEnterBackground;
+    case SDL_APP_WILLENTERFOREGROUND:
+        return ActivityEvent::WillEnterForeground;
+    case SDL_APP_DIDENTERFOREGROUND:
+        return ActivityEvent::DidEnterForeground;
+    case SDL_WINDOWEVENT:
+        switch (ev.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+            return ActivityEvent::Minimised;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            return ActivityEvent::Restored;
+        case SDL_WINDOWEVENT_HIDDEN:
+            return ActivityEvent::Hidden;
+        case SDL_WINDOWEVENT_SHOWN:
+            return ActivityEvent::Shown;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            return ActivityEvent::OnScreen;
+        default:
+            return std::nullopt;
+        }
+    default:
+        return std::nullopt;
+    }
+}
+
+// How often the overlay's figures change: fast enough to follow, slow enough to read.
+constexpr double kOverlayRefresh = 0.25; // seconds
+// A frame that looks like the last is not drawn, but the screen is drawn at least this often
+// anyway: whatever the fingerprint might miss shows within a second.
+constexpr double kRedrawAtLeastEvery = 1.0; // seconds
+
 class WindowLoop {
 public:
-    WindowLoop(engine::Engine& engine, engine::GlContext& context, engine::Renderer& renderer)
-        : engine_(engine), context_(context), renderer_(renderer) {}
+    WindowLoop(engine::Engine& engine, engine::GlContext& context, engine::Renderer& renderer,
+               int fps)
+        : engine_(engine), context_(context), renderer_(renderer), pacer_(clock_, fps) {}
     void run();
 
 private:
     void handle(const SDL_Event& ev);
     void handle_key(const SDL_KeyboardEvent& key);
     void handle_typing(const SDL_KeyboardEvent& key, engine::InputField& field);
+    void handle_activity(ActivityEvent event);
     void pointer(int id, int button, bool down, engine::Vec2 position);
+    // Whether pointer `id` going down or up changes the engine's button 0.
+    bool primary_changes(int id, bool down);
+    // Forgets every held pointer, as the engine's input does on reset().
+    void release_pointers();
     void sync_text_input();
+    // Sleeps in the event queue until the window or the app comes back (or the game quits).
+    void wait_while_inactive();
+    void run_frame(double step);
+    // False when this frame would look like the one on screen.
+    bool needs_drawing(double now);
+    void toggle_overlay();
+    void draw_overlay(double now);
     engine::ScreenSize screen() const;
     // Window coordinates (y down, in window units) to drawable pixels (y up).
     engine::Vec2 from_window(int x, int y) const;
@@ -90,10 +152,22 @@ private:
     engine::GlContext& context_;
     engine::Renderer& renderer_;
     engine::UiPointer ui_;
+    Gamepads pads_;
+    WindowActivity activity_;
+    SteadyPacerClock clock_;
+    FramePacer pacer_;
+    FrameStats frame_times_, work_times_;
+    std::unique_ptr<DebugOverlay> overlay_;
+    bool overlay_shown_ = false;
+    RedrawFilter redraw_;
+    double drawn_at_ = -1e9;
+    bool must_draw_ = true; // the window was exposed, resized or came back
+    std::string overlay_text_;
+    double overlay_updated_ = -1.0;
+    std::vector<int> primary_holders_; // pointers holding the engine's button 0
     bool running_ = true;
     bool text_input_ = false;
 };
-
 engine::ScreenSize WindowLoop::screen() const {
     int w = 0, h = 0;
     context_.drawable_size(w, h);
@@ -108,9 +182,23 @@ engine::Vec2 WindowLoop::from_window(int x, int y) const {
             float(wh - y) * s.height / float(std::max(wh, 1))};
 }
 
+bool WindowLoop::primary_changes(int id, bool down) {
+    auto it = std::find(primary_holders_.begin(), primary_holders_.end(), id);
+    if (down == (it != primary_holders_.end()))
+        return false; // a repeat of what is known
+    if (down)
+        primary_holders_.push_back(id);
+    else
+        primary_holders_.erase(it);
+    return primary_holders_.size() == (down ? 1u : 0u);
+}
+
 void WindowLoop::pointer(int id, int button, bool down, engine::Vec2 position) {
+    // Fingers and the mouse's left button are all the engine's pointer button 0: it is held
+    // while any of them is, so lifting one of two fingers does not let go of it.
+    const bool changes = button != 0 || primary_changes(id, down);
     // A shown ad takes the presses; releases still go, so that nothing stays held under it.
-    if (!down || !engine_.ads().overlay_showing())
+    if (changes && (!down || !engine_.ads().overlay_showing()))
         engine_.input().queue_pointer_button(button, down, position);
     if (down)
         ui_.down(engine_, id, position, screen());
@@ -134,6 +222,11 @@ void WindowLoop::handle_typing(const SDL_KeyboardEvent& key, engine::InputField&
 }
 
 void WindowLoop::handle_key(const SDL_KeyboardEvent& key) {
+    if (key.keysym.sym == SDLK_F3) { // the developer's overlay, never the game's
+        if (key.type == SDL_KEYDOWN && key.repeat == 0)
+            toggle_overlay();
+        return;
+    }
     engine::InputField* field = ui_.focused_field();
     if (field != nullptr && key.type == SDL_KEYDOWN) {
         handle_typing(key, *field); // typing is for the field, not the game
@@ -145,10 +238,37 @@ void WindowLoop::handle_key(const SDL_KeyboardEvent& key) {
             engine_.input().queue_key(*k, key.type == SDL_KEYDOWN);
 }
 
+void WindowLoop::release_pointers() {
+    engine_.input().reset();
+    pads_.forget_held();
+    ui_.release_all(engine_);
+    primary_holders_.clear();
+}
+
+void WindowLoop::handle_activity(ActivityEvent event) {
+    if (!activity_.apply(event))
+        return;
+    const bool active = activity_.active();
+    // The settings store commits each write as it is made, so there is nothing to save here:
+    // a game killed in the background loses nothing.
+    engine_.audio().set_paused(!active);
+    if (!active)
+        release_pointers(); // keys and fingers lifted out of sight never say so
+    pacer_.restart();       // the time away is no frame step
+    must_draw_ = true;
+}
+
 void WindowLoop::handle(const SDL_Event& ev) {
+    if (auto event = activity_event(ev))
+        handle_activity(*event);
+    pads_.handle(ev);
     switch (ev.type) {
     case SDL_QUIT:
+    case SDL_APP_TERMINATING:
         running_ = false;
+        break;
+    case SDL_APP_LOWMEMORY:
+        engine_.log().warning("the system is low on memory");
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -180,10 +300,11 @@ void WindowLoop::handle(const SDL_Event& ev) {
         break;
     }
     case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            engine_.input().reset();
-            ui_.release_all(engine_);
-        }
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            release_pointers();
+        if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            must_draw_ = true;
         break;
     default:
         break;
@@ -202,53 +323,132 @@ void WindowLoop::sync_text_input() {
         SDL_StopTextInput();
 }
 
-constexpr double kFrameTime = 1.0 / 60.0;
+void WindowLoop::toggle_overlay() {
+    overlay_shown_ = !overlay_shown_;
+    overlay_updated_ = -1.0;
+    if (!overlay_shown_ || overlay_)
+        return;
+    try {
+        overlay_ = std::make_unique<DebugOverlay>(engine::GlContext::proc_loader(),
+                                                  context_.is_es(), renderer_.font());
+    } catch (const engine::RenderError& e) {
+        engine_.log().error(std::string("the F3 overlay cannot draw: ") + e.what());
+        overlay_shown_ = false;
+    }
+}
+
+void WindowLoop::draw_overlay(double now) {
+    if (now - overlay_updated_ >= kOverlayRefresh) {
+        overlay_updated_ = now;
+        OverlayFigures f;
+        f.frame_ms_average = frame_times_.average(now) * 1000.0;
+        f.frame_ms_worst = frame_times_.worst(now) * 1000.0;
+        f.frames = frame_times_.count(now);
+        f.work_ms_average = work_times_.average(now) * 1000.0;
+        f.draw_calls = renderer_.stats().draw_calls;
+        count_bodies(engine_.scene(), f.bodies, f.controllers);
+        overlay_text_ = overlay_text(f);
+    }
+    engine::ScreenSize s = screen();
+    overlay_->draw(overlay_text_, int(s.width), int(s.height));
+}
+
+void WindowLoop::wait_while_inactive() {
+    SDL_Event ev;
+    while (running_ && !activity_.active())
+        if (SDL_WaitEvent(&ev) != 0)
+            handle(ev);
+}
+
+bool WindowLoop::needs_drawing(double now) {
+    const bool forced = must_draw_ || overlay_shown_ || now - drawn_at_ >= kRedrawAtLeastEvery;
+    const engine::Scene& scene = engine_.scene();
+    if (!redraw_.should_draw(
+            placement_signature(scene, screen(), ui_.highlight()),
+            [&] { return content_signature(scene); }, forced))
+        return false;
+    drawn_at_ = now;
+    must_draw_ = false;
+    return true;
+}
+
+void WindowLoop::run_frame(double step) {
+    const double start = clock_.now();
+    // The first frame, and the first after a pause, has no measured step: take a 60th.
+    const double dt = step > 0.0 ? step : 1.0 / 60.0;
+    engine_.set_delta_time(float(std::clamp(dt, 0.001, 0.1)));
+    engine_.frame();
+    show_missing_scene_notice(engine_);
+    if (needs_drawing(start)) {
+        engine::ScreenSize s = screen();
+        renderer_.draw(engine_.scene(), int(s.width), int(s.height), ui_.highlight());
+        if (overlay_shown_ && overlay_)
+            draw_overlay(start);
+        context_.swap();
+    }
+    const double end = clock_.now();
+    if (step > 0.0)
+        frame_times_.record(end, step);
+    work_times_.record(end, end - start);
+}
 
 void WindowLoop::run() {
     SDL_StopTextInput(); // SDL starts with text input on
-    uint64_t last = SDL_GetPerformanceCounter();
-    const double frequency = double(SDL_GetPerformanceFrequency());
     while (running_ && !engine_.quit_requested()) {
+        wait_while_inactive();
+        if (!running_)
+            break;
+        // At most the pacer's frames a second, vsync or not: the game's easing moves a fixed
+        // fraction a frame, tuned for a phone's 60, so a fast display would halve every pop.
+        const double step = pacer_.wait_for_next_frame();
         SDL_Event ev;
         while (SDL_PollEvent(&ev))
             handle(ev);
+        if (!running_ || !activity_.active())
+            continue;
+        pads_.update(engine_.input());
         sync_text_input();
-        uint64_t now = SDL_GetPerformanceCounter();
-        double dt = double(now - last) / frequency;
-        last = now;
-        engine_.set_delta_time(float(std::clamp(dt, 0.001, 0.1)));
-        engine_.frame();
-        show_missing_scene_notice(engine_);
-        engine::ScreenSize s = screen();
-        renderer_.draw(engine_.scene(), int(s.width), int(s.height), ui_.highlight());
-        context_.swap();
-        // At most 60 frames a second, vsync or not: the game's easing moves a fixed fraction a
-        // frame, tuned for a phone's 60, so a fast display would halve every pop and window.
-        double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
-        if (spent < kFrameTime)
-            SDL_Delay(uint32_t((kFrameTime - spent) * 1000.0));
+        run_frame(step);
     }
 }
 
 } // namespace
 
-int run_window(engine::Engine& engine) {
+std::unique_ptr<engine::GlContext> open_window(const WindowOptions& options) {
     std::string error;
-    auto context = engine::GlContext::create_window("Voxel Hammer", 1280, 720, error);
+    engine::WindowSettings settings;
+    settings.title = "Voxel Hammer";
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.fullscreen = options.fullscreen;
+    auto context = engine::GlContext::create_window(settings, error);
     if (!context) {
-        std::fprintf(stderr, "voxelhammer: %s\n", error.c_str());
-        return 1;
+        std::fprintf(stderr,
+                     "voxelhammer: %s\n"
+                     "  (to run without a window: voxelhammer --headless --script FILE)\n",
+                     error.c_str());
+        return nullptr;
     }
-    context->set_vsync(true);
+    const engine::Vsync vsync = context->set_vsync(options.vsync);
+    if (options.vsync && vsync == engine::Vsync::Off)
+        std::fprintf(stderr, "voxelhammer: no vsync here; frames are capped at %d a second\n",
+                     options.fps);
+    return context;
+}
+
+int run_window(engine::Engine& engine, engine::GlContext& context, const WindowOptions& options) {
     std::unique_ptr<engine::Renderer> renderer;
     try {
         renderer = std::make_unique<engine::Renderer>(
-            engine::GlContext::proc_loader(), context->is_es(), engine.assets_dir(), engine.log());
+            engine::GlContext::proc_loader(), context.is_es(), engine.assets_dir(), engine.log());
     } catch (const engine::RenderError& e) {
         std::fprintf(stderr, "voxelhammer: cannot draw: %s\n", e.what());
         return 1;
     }
-    WindowLoop(engine, *context, *renderer).run();
+    {
+        WindowLoop loop(engine, context, *renderer, options.fps);
+        loop.run();
+    }                 // the overlay's GL objects go here, before the renderer's
     renderer.reset(); // GL objects go before their context
     return 0;
 }

@@ -1,11 +1,25 @@
 // The windowed game: an SDL window with a GL context, events into the engine's input and UI,
-// one engine frame and one drawn frame per display refresh.
+// one engine frame and one drawn frame per paced slot, none while the window is out of sight.
 #pragma once
 
+#include <memory>
+
 #include "engine/core/engine.h"
+#include "engine/render/gl_context.h"
 
 namespace app {
 
-int run_window(engine::Engine& engine);
+struct WindowOptions {
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    int fps = 60; // frames a second at most
+};
+
+// The window, before anything else is made: without a display this says so on stderr and
+// returns null, having started nothing.
+std::unique_ptr<engine::GlContext> open_window(const WindowOptions& options);
+// Runs the game in `context`'s window until it is closed; the exit status.
+int run_window(engine::Engine& engine, engine::GlContext& context, const WindowOptions& options);
 
 } // namespace app

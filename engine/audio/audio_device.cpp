@@ -46,6 +46,10 @@ std::unique_ptr<AudioDevice> AudioDevice::open(Render render, void* user, std::s
     return device;
 }
 
+void AudioDevice::set_paused(bool paused) {
+    SDL_PauseAudioDevice(id_, paused ? 1 : 0);
+}
+
 AudioDevice::~AudioDevice() {
     // Closing waits for a callback in progress, so the mixer it calls outlives every call.
     SDL_CloseAudioDevice(id_);

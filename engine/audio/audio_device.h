@@ -18,6 +18,8 @@ public:
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
+    // A paused device asks for nothing and plays silence; the voices wait where they are.
+    void set_paused(bool paused);
 
 private:
     AudioDevice() = default;

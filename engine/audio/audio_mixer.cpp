@@ -126,6 +126,11 @@ size_t AudioMixer::playing_count() const {
         std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.playing; }));
 }
 
+void AudioMixer::set_paused(bool paused) {
+    if (device_)
+        device_->set_paused(paused);
+}
+
 void AudioMixer::advance(float seconds) {
     std::lock_guard hold(lock_);
     if (device_ == nullptr) {

@@ -46,6 +46,9 @@ public:
 
     AudioClipStore& clips() { return clips_; }
     bool has_device() const { return device_ != nullptr; }
+    // While the game is in the background: the device stops asking for sound, and playing
+    // voices resume where they were. Nothing without a device.
+    void set_paused(bool paused);
 
     // Starts a clip from its beginning; no voice (and silence) for a null clip or when every
     // voice is busy.

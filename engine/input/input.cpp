@@ -14,15 +14,15 @@ void Input::queue_pointer_move(Vec2 position) {
 }
 
 void Input::begin_frame() {
-    for (State& s : keys_)
-        s.pressed = s.released = false;
+    for (KeyState& k : keys_)
+        k.state.pressed = k.state.released = false;
     for (State& s : pointer_)
         s.pressed = s.released = false;
     for (const Event& e : events_) {
         switch (e.kind) {
         case Event::KeyEvent:
-            keys_[size_t(e.key)].apply(e.down);
-            keyboard_seen_ = keyboard_seen_ || e.down;
+            keys_[size_t(e.key)].apply(e.down, e.source);
+            keyboard_seen_ = keyboard_seen_ || e.down; // a gamepad too: neither needs touch buttons
             break;
         case Event::PointerButton:
             pointer_position_ = e.position;

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -24,11 +26,21 @@ struct ContextKind {
     bool es;
 };
 
-// Desktop GL first; ES where that is all a driver offers.
+// Desktop GL first; ES where that is all a driver offers. Phones have only ES, and there the
+// window's surface is made for the first kind asked, so ES comes first.
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+constexpr ContextKind kKinds[] = {
+    {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true},
+    {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
+};
+constexpr size_t kFirstEs = 0;
+#else
 constexpr ContextKind kKinds[] = {
     {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, false},
     {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, true},
 };
+constexpr size_t kFirstEs = 1;
+#endif
 
 // The shared objects loaded in the process now.
 std::set<std::string> loaded_libraries() {
@@ -76,31 +88,76 @@ void fit_to_display(int& width, int& height) {
     height = std::max(1, int(height * fit));
 }
 
-} // namespace
-
-std::unique_ptr<GlContext> GlContext::create_window(const char* title, int width, int height,
-                                                    std::string& error) {
-    return create(title, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI, error);
+// Why a window cannot be shown here, or empty when it may be. Only a desktop Linux has the
+// variables to test; elsewhere (phones, other systems) SDL's own start-up says.
+std::string missing_display() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver != nullptr && *driver != '\0')
+        return {}; // chosen by hand (a console's KMS/DRM, say): let SDL try it
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0'))
+        return "no display to open a window on: neither DISPLAY nor WAYLAND_DISPLAY is set";
+#endif
+    return {};
 }
 
-std::unique_ptr<GlContext> GlContext::create_offscreen(int width, int height, std::string& error) {
+// SDL's drivers that show nothing; a window on one of them is no window at all.
+bool shows_nothing(const char* driver) {
+    return driver != nullptr &&
+           (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+            std::strcmp(driver, "evdev") == 0);
+}
+
+} // namespace
+
+std::unique_ptr<GlContext> GlContext::create_window(const WindowSettings& settings,
+                                                    std::string& error) {
+    if (std::string why = missing_display(); !why.empty()) {
+        error = why;
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start SDL video (no display?): ") + SDL_GetError();
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (shows_nothing(driver)) {
+        error = std::string("no display to open a window on: SDL's video driver is \"") + driver +
+                "\", which shows nothing";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    unsigned flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (settings.fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    auto c = create(settings.title, settings.width, settings.height, flags, false, error);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO); // the context holds its own reference
+    return c;
+}
+
+std::unique_ptr<GlContext> GlContext::create_offscreen(int width, int height, std::string& error,
+                                                       bool es_only) {
     // Only takes effect if video is not running yet; a running video driver is used as it is.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    return create("Voxel Hammer (offscreen)", width, height, SDL_WINDOW_HIDDEN, error);
+    return create("Voxel Hammer (offscreen)", width, height, SDL_WINDOW_HIDDEN, es_only, error);
 }
 
 std::unique_ptr<GlContext> GlContext::create(const char* title, int width, int height,
-                                             unsigned window_flags, std::string& error) {
+                                             unsigned window_flags, bool es_only,
+                                             std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return nullptr;
     }
     const std::set<std::string> libraries_before = loaded_libraries();
     std::unique_ptr<GlContext> c(new GlContext());
-    if ((window_flags & SDL_WINDOW_HIDDEN) == 0)
+    if ((window_flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) == 0)
         fit_to_display(width, height);
-    set_attributes(kKinds[0]);
+    const ContextKind* first = es_only ? &kKinds[kFirstEs] : &kKinds[0];
+    set_attributes(*first);
     c->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                   height, window_flags | SDL_WINDOW_OPENGL);
     if (c->window_ == nullptr) {
@@ -109,6 +166,8 @@ std::unique_ptr<GlContext> GlContext::create(const char* title, int width, int h
     }
     std::string reasons;
     for (const ContextKind& k : kKinds) {
+        if (es_only && !k.es)
+            continue;
         set_attributes(k);
         c->context_ = SDL_GL_CreateContext(c->window_);
         if (c->context_ != nullptr) {
@@ -145,11 +204,21 @@ void GlContext::drawable_size(int& width, int& height) const {
     SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
-void GlContext::set_vsync(bool on) {
-    // Adaptive vsync first (a late frame tears rather than waits a whole refresh).
+Vsync GlContext::set_vsync(bool on) {
     if (on && SDL_GL_SetSwapInterval(-1) == 0)
-        return;
-    SDL_GL_SetSwapInterval(on ? 1 : 0);
+        return Vsync::Adaptive;
+    if (on && SDL_GL_SetSwapInterval(1) == 0)
+        return Vsync::On;
+    SDL_GL_SetSwapInterval(0);
+    return Vsync::Off;
+}
+
+int GlContext::refresh_rate() const {
+    SDL_DisplayMode mode;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
 }
 
 void GlContext::swap() {

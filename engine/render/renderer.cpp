@@ -130,6 +130,8 @@ void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight
     stats_.ui_quads = p.ui_batch.vertices().size() / 6;
     stats_.ad_quads = p.ad_batch.vertices().size() / 6;
     stats_.text_quads = p.world_text_batch.vertices().size() / 6;
+    stats_.draw_calls = (stats_.boxes > 0 ? 1 : 0) + p.world_text_batch.draws().size() +
+                        p.ui_batch.draws().size() + p.ad_batch.draws().size();
 }
 
 void Renderer::draw_to_image(const Scene& scene, int width, int height, RgbaImage& out) {

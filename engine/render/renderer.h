@@ -24,6 +24,8 @@ struct RendererStats {
     size_t ui_quads = 0;
     size_t text_quads = 0;
     size_t ad_quads = 0; // the banner and a shown ad, over the UI
+    // Quad draws exactly; the boxes' passes (opaque, translucent) count as one.
+    size_t draw_calls = 0;
 };
 
 class Renderer {

@@ -72,11 +72,11 @@ void UiPointer::down(Engine& engine, int pointer, Vec2 position, const ScreenSiz
         return;
     UiHit hit = ui_hit(engine.scene(), position, screen);
     focus(hit.field);
+    // A pointer seen down again without its lift (a lost event) lets go of what it held, so
+    // no control stays pressed under a finger that is elsewhere.
+    release_pointer(engine, pointer);
     if (hit.button == nullptr)
         return;
-    held_.erase(std::remove_if(held_.begin(), held_.end(),
-                               [&](const Held& h) { return h.pointer == pointer; }),
-                held_.end());
     held_.push_back(Held{pointer, hit.button});
     engine.queue_press(*hit.button);
 }
@@ -105,6 +105,16 @@ void UiPointer::move(Engine& engine, Vec2 position, const ScreenSize& screen) {
     }
     UiHit hit = ui_hit(engine.scene(), position, screen);
     hovered_ = hit.button;
+}
+
+void UiPointer::release_pointer(Engine& engine, int pointer) {
+    auto it = std::find_if(held_.begin(), held_.end(),
+                           [&](const Held& h) { return h.pointer == pointer; });
+    if (it == held_.end())
+        return;
+    if (auto* b = static_cast<Button*>(it->button.get()))
+        engine.queue_release(*b);
+    held_.erase(it);
 }
 
 void UiPointer::release_all(Engine& engine) {

@@ -54,6 +54,7 @@ private:
     };
     // True when a shown ad takes this press (pressing its close control, if on it).
     bool ad_takes_press(Engine& engine, Vec2 position, const ScreenSize& screen);
+    void release_pointer(Engine& engine, int pointer);
     void focus(InputField* field);
     std::vector<Held> held_;
     Ref<Component> focused_;
