@@ -180,7 +180,7 @@ void BoxRenderer::gather(const Scene& scene, const CameraView& view) {
         translucent_.push_back(b);
 }
 
-void BoxRenderer::draw(const CameraView& view, const SceneLight& light) {
+void BoxRenderer::draw(const CameraView& view, const SceneLight& light, RenderStats& stats) {
     if (opaque_.empty() && translucent_.empty())
         return;
     program_.use();
@@ -190,18 +190,18 @@ void BoxRenderer::draw(const CameraView& view, const SceneLight& light) {
     gl_.BindVertexArray(vao_);
     gl_.Disable(GL_BLEND);
     gl_.DepthMask(GL_TRUE);
-    draw_instances(opaque_);
+    draw_instances(opaque_, stats);
     if (!translucent_.empty()) {
         gl_.Enable(GL_BLEND);
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl_.DepthMask(GL_FALSE);
-        draw_instances(translucent_);
+        draw_instances(translucent_, stats);
         gl_.DepthMask(GL_TRUE);
     }
     gl_.BindVertexArray(0);
 }
 
-void BoxRenderer::draw_instances(const std::vector<BoxInstance>& boxes) {
+void BoxRenderer::draw_instances(const std::vector<BoxInstance>& boxes, RenderStats& stats) {
     if (boxes.empty())
         return;
     const size_t bytes = boxes.size() * sizeof(BoxInstance);
@@ -212,6 +212,7 @@ void BoxRenderer::draw_instances(const std::vector<BoxInstance>& boxes) {
     }
     gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), boxes.data());
     gl_.DrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, GLsizei(boxes.size()));
+    stats.add_draw(boxes.size(), 12);
 }
 
 } // namespace engine

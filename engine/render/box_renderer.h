@@ -6,6 +6,7 @@
 
 #include "engine/math/types.h"
 #include "engine/render/gl_api.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/shader_program.h"
 
 namespace engine {
@@ -38,11 +39,11 @@ public:
     // Collects the scene's boxes: opaque ones, and translucent ones sorted far to near.
     void gather(const Scene& scene, const CameraView& view);
     // Opaque boxes with depth writes, then translucent ones blended over them.
-    void draw(const CameraView& view, const SceneLight& light);
+    void draw(const CameraView& view, const SceneLight& light, RenderStats& stats);
     size_t box_count() const { return opaque_.size() + translucent_.size(); }
 
 private:
-    void draw_instances(const std::vector<BoxInstance>& boxes);
+    void draw_instances(const std::vector<BoxInstance>& boxes, RenderStats& stats);
     const GlApi& gl_;
     ShaderProgram program_;
     int u_view_projection_, u_light_direction_, u_light_color_;

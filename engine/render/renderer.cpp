@@ -94,13 +94,14 @@ void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight
 
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
+    stats_ = RenderStats{};
     p.boxes.gather(scene, view);
-    p.boxes.draw(view, find_scene_light(scene));
+    p.boxes.draw(view, find_scene_light(scene), stats_);
 
     p.world_text_batch.clear();
     p.text_meshes.build(scene, view, p.world_text_batch);
     gl_.DepthMask(GL_FALSE);
-    p.quads.draw(p.world_text_batch, view.view_projection);
+    p.quads.draw(p.world_text_batch, view.view_projection, stats_);
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_DEPTH_TEST);
 
@@ -108,12 +109,12 @@ void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight
     p.ui.build(scene, ScreenSize{float(width), float(height)}, highlight, p.ui_batch);
     const glm::mat4 screen_projection =
         glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
-    p.quads.draw(p.ui_batch, screen_projection);
+    p.quads.draw(p.ui_batch, screen_projection, stats_);
     // The ads go over everything the scene draws.
     p.ad_batch.clear();
     build_ad_quads(scene.engine().ads(), ScreenSize{float(width), float(height)}, p.ui, p.ad_batch);
     if (!p.ad_batch.empty())
-        p.quads.draw(p.ad_batch, screen_projection);
+        p.quads.draw(p.ad_batch, screen_projection, stats_);
 
     stats_.boxes = p.boxes.box_count();
     stats_.ui_quads = p.ui_batch.vertices().size() / 6;

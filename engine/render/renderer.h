@@ -10,6 +10,7 @@
 
 #include "engine/render/gl_api.h"
 #include "engine/render/image_file.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/ui_builder.h"
 
 namespace engine {
@@ -17,13 +18,6 @@ namespace engine {
 class Scene;
 class Log;
 class FontAtlas;
-
-struct RendererStats {
-    size_t boxes = 0;
-    size_t ui_quads = 0;
-    size_t text_quads = 0;
-    size_t ad_quads = 0; // the banner and a shown ad, over the UI
-};
 
 class Renderer {
 public:
@@ -41,7 +35,8 @@ public:
     void draw_to_image(const Scene& scene, int width, int height, RgbaImage& out);
 
     const FontAtlas& font() const { return *font_; }
-    const RendererStats& stats() const { return stats_; }
+    // What the last drawn frame took: draw calls, instances, triangles.
+    const RenderStats& stats() const { return stats_; }
     const std::string& gl_description() const { return gl_description_; }
 
 private:
@@ -49,7 +44,7 @@ private:
     GlApi gl_;
     std::unique_ptr<FontAtlas> font_;
     std::unique_ptr<Parts> parts_;
-    RendererStats stats_;
+    RenderStats stats_;
     std::string gl_description_;
 };
 
