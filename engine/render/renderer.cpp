@@ -1,6 +1,6 @@
-// One frame of drawing: clear to the camera's background, the world with depth, 3D text blended
-// over it without writing depth, then the UI in screen pixels with no depth at all,
-// and the ads over it.
+// One frame of drawing: the sun's shadow map from every shadow caster, then clear to the
+// camera's background, the world with depth, 3D text blended over it without writing depth, then
+// the UI in screen pixels with no depth at all, and the ads over it.
 #include "engine/render/renderer.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,6 +17,7 @@
 #include "engine/render/quad_renderer.h"
 #include "engine/render/render_target.h"
 #include "engine/render/shader_program.h"
+#include "engine/render/shadow_map.h"
 #include "engine/render/sprite_store.h"
 #include "engine/render/text_mesh_builder.h"
 
@@ -49,6 +50,11 @@ struct Renderer::Parts {
 
     BoxRenderer boxes;
     QuadRenderer quads;
+    std::unique_ptr<ShadowMap> shadow_map; // made on the first frame that draws shadows
+    // What draws its depth into the shadow map, in order; a renderer of other world geometry
+    // joins with one line here.
+    std::vector<ShadowCaster> shadow_casters{
+        [this](const Mat4& light, RenderStats& stats) { boxes.draw_depth(light, stats); }};
     SpriteStore sprites;
     unsigned font_texture;
     UiBuilder ui;
@@ -84,6 +90,11 @@ void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight
     if (camera != nullptr)
         camera->set_drawn_aspect(aspect);
     CameraView view = camera_view(camera, aspect);
+    const SceneLight light = find_scene_light(scene);
+
+    stats_ = RenderStats{};
+    p.boxes.gather(scene, view);
+    const ShadowMap* shadow = draw_shadow_map(view, light);
 
     gl_.Viewport(0, 0, width, height);
     gl_.Disable(GL_SCISSOR_TEST);
@@ -94,9 +105,7 @@ void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight
 
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
-    stats_ = RenderStats{};
-    p.boxes.gather(scene, view);
-    p.boxes.draw(view, find_scene_light(scene), stats_);
+    p.boxes.draw(view, light, shadow, stats_);
 
     p.world_text_batch.clear();
     p.text_meshes.build(scene, view, p.world_text_batch);
@@ -120,6 +129,28 @@ void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight
     stats_.ui_quads = p.ui_batch.vertices().size() / 6;
     stats_.ad_quads = p.ad_batch.vertices().size() / 6;
     stats_.text_quads = p.world_text_batch.vertices().size() / 6;
+}
+
+void Renderer::set_shadows(const ShadowOptions& options) {
+    shadows_ = options;
+    shadows_.map_size = std::clamp(shadows_.map_size, 64, 4096);
+    if (parts_->shadow_map && parts_->shadow_map->size() != shadows_.map_size)
+        parts_->shadow_map.reset();
+}
+
+const ShadowMap* Renderer::draw_shadow_map(const CameraView& view, const SceneLight& light) {
+    if (!shadows_.enabled)
+        return nullptr;
+    Parts& p = *parts_;
+    if (!p.shadow_map)
+        p.shadow_map = std::make_unique<ShadowMap>(gl_, shadows_.map_size);
+    const ShadowFit fit =
+        fit_shadow(view, light.direction, shadows_.distance, p.shadow_map->size());
+    p.shadow_map->begin(fit);
+    for (const ShadowCaster& caster : p.shadow_casters)
+        caster(fit.view_projection, stats_);
+    p.shadow_map->end();
+    return p.shadow_map.get();
 }
 
 void Renderer::draw_to_image(const Scene& scene, int width, int height, RgbaImage& out) {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/math/types.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/image_file.h"
 #include "engine/render/render_stats.h"
@@ -18,6 +20,21 @@ namespace engine {
 class Scene;
 class Log;
 class FontAtlas;
+class ShadowMap;
+struct CameraView;
+struct SceneLight;
+
+// Draws its geometry's depth with the light's view-projection, for the shadow map; counts its
+// draw calls in the stats.
+using ShadowCaster = std::function<void(const Mat4& light_view_projection, RenderStats& stats)>;
+
+// The sun's shadows: whether they are drawn, the map's size in texels, and how far from the
+// camera (world units along its view) they reach; past that they fade out.
+struct ShadowOptions {
+    bool enabled = true;
+    int map_size = 1024;
+    float distance = 40.0f;
+};
 
 class Renderer {
 public:
@@ -34,6 +51,9 @@ public:
     // Draws into an offscreen image of that size and reads it back.
     void draw_to_image(const Scene& scene, int width, int height, RgbaImage& out);
 
+    void set_shadows(const ShadowOptions& options);
+    const ShadowOptions& shadows() const { return shadows_; }
+
     const FontAtlas& font() const { return *font_; }
     // What the last drawn frame took: draw calls, instances, triangles.
     const RenderStats& stats() const { return stats_; }
@@ -41,10 +61,13 @@ public:
 
 private:
     struct Parts;
+    // The depth pass from the light; null when shadows are off.
+    const ShadowMap* draw_shadow_map(const CameraView& view, const SceneLight& light);
     GlApi gl_;
     std::unique_ptr<FontAtlas> font_;
     std::unique_ptr<Parts> parts_;
     RenderStats stats_;
+    ShadowOptions shadows_;
     std::string gl_description_;
 };
 
