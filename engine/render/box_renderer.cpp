@@ -38,6 +38,9 @@ void main() {
     v_color = a_color;
     vec4 world = model * vec4(a_position, 1.0);
     v_world = world.xyz;
+#ifdef SHADOWS
+    shadow_position(world.xyz, normalize(v_normal));
+#endif
     gl_Position = u_view_projection * world;
 }
 )";
@@ -62,7 +65,7 @@ void main() {
     float diffuse = max(dot(n, -u_light_direction), 0.0);
 #ifdef SHADOWS
     if (diffuse > 0.0)
-        diffuse *= shadow_factor(v_world, n);
+        diffuse *= shadow_factor();
 #endif
     vec3 lit = v_color.rgb * (ambient + u_light_color * (diffuse * 0.62));
     float d = distance(v_world, u_camera_position);
@@ -96,10 +99,17 @@ const std::vector<std::pair<unsigned, const char*>> kAttributes = {
     {0, "a_position"}, {1, "a_normal"}, {2, "a_model0"}, {3, "a_model1"},
     {4, "a_model2"},   {5, "a_model3"}, {6, "a_color"}};
 
+// The lit shaders with the shadow map's code, or without it.
+std::string lit_vertex(bool shadows) {
+    if (!shadows)
+        return kVertex;
+    return std::string("#define SHADOWS 1\n") + ShadowMap::vertex_glsl() + kVertex;
+}
+
 std::string lit_fragment(bool shadows) {
     if (!shadows)
         return kFragmentMain;
-    return std::string("#define SHADOWS 1\n") + ShadowMap::glsl() + kFragmentMain;
+    return std::string("#define SHADOWS 1\n") + ShadowMap::fragment_glsl() + kFragmentMain;
 }
 
 // Where fog starts and ends, and how thick it gets: the far half of the camera's range.
@@ -154,7 +164,7 @@ SceneLight find_scene_light(const Scene& scene) {
 }
 
 BoxRenderer::LitProgram::LitProgram(const GlApi& gl, bool es, bool shadows)
-    : program(gl, es, kVertex, lit_fragment(shadows).c_str(), kAttributes),
+    : program(gl, es, lit_vertex(shadows).c_str(), lit_fragment(shadows).c_str(), kAttributes),
       view_projection(program.uniform("u_view_projection")),
       light_direction(program.uniform("u_light_direction")),
       light_color(program.uniform("u_light_color")),

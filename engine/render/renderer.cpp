@@ -3,6 +3,8 @@
 // the UI in screen pixels with no depth at all, and the ads over it.
 #include "engine/render/renderer.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/engine.h"
@@ -54,7 +56,8 @@ struct Renderer::Parts {
     // What draws its depth into the shadow map, in order; a renderer of other world geometry
     // joins with one line here.
     std::vector<ShadowCaster> shadow_casters{
-        [this](const Mat4& light, RenderStats& stats) { boxes.draw_depth(light, stats); }};
+        {[this] { return boxes.opaque_count() > 0; },
+         [this](const Mat4& light, RenderStats& stats) { boxes.draw_depth(light, stats); }}};
     SpriteStore sprites;
     unsigned font_texture;
     UiBuilder ui;
@@ -82,9 +85,14 @@ Renderer::~Renderer() {
 }
 
 void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight& highlight) {
-    Parts& p = *parts_;
     width = std::max(width, 1);
     height = std::max(height, 1);
+    draw_world(scene, width, height);
+    draw_screen(scene, width, height, highlight);
+}
+
+void Renderer::draw_world(const Scene& scene, int width, int height) {
+    Parts& p = *parts_;
     const float aspect = float(width) / float(height);
     Camera* camera = find_main_camera(scene);
     if (camera != nullptr)
@@ -113,7 +121,13 @@ void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight
     p.quads.draw(p.world_text_batch, view.view_projection, stats_);
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_DEPTH_TEST);
+    stats_.boxes = p.boxes.box_count();
+    stats_.text_quads = p.world_text_batch.vertices().size() / 6;
+}
 
+void Renderer::draw_screen(const Scene& scene, int width, int height,
+                           const UiHighlight& highlight) {
+    Parts& p = *parts_;
     p.ui_batch.clear();
     p.ui.build(scene, ScreenSize{float(width), float(height)}, highlight, p.ui_batch);
     const glm::mat4 screen_projection =
@@ -124,11 +138,8 @@ void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight
     build_ad_quads(scene.engine().ads(), ScreenSize{float(width), float(height)}, p.ui, p.ad_batch);
     if (!p.ad_batch.empty())
         p.quads.draw(p.ad_batch, screen_projection, stats_);
-
-    stats_.boxes = p.boxes.box_count();
     stats_.ui_quads = p.ui_batch.vertices().size() / 6;
     stats_.ad_quads = p.ad_batch.vertices().size() / 6;
-    stats_.text_quads = p.world_text_batch.vertices().size() / 6;
 }
 
 void Renderer::set_shadows(const ShadowOptions& options) {
@@ -139,16 +150,19 @@ void Renderer::set_shadows(const ShadowOptions& options) {
 }
 
 const ShadowMap* Renderer::draw_shadow_map(const CameraView& view, const SceneLight& light) {
-    if (!shadows_.enabled)
-        return nullptr;
     Parts& p = *parts_;
+    const bool any = std::any_of(p.shadow_casters.begin(), p.shadow_casters.end(),
+                                 [](const ShadowCaster& c) { return c.casts(); });
+    if (!shadows_.enabled || !any)
+        return nullptr;
     if (!p.shadow_map)
         p.shadow_map = std::make_unique<ShadowMap>(gl_, shadows_.map_size);
     const ShadowFit fit =
         fit_shadow(view, light.direction, shadows_.distance, p.shadow_map->size());
     p.shadow_map->begin(fit);
     for (const ShadowCaster& caster : p.shadow_casters)
-        caster(fit.view_projection, stats_);
+        if (caster.casts())
+            caster.draw_depth(fit.view_projection, stats_);
     p.shadow_map->end();
     return p.shadow_map.get();
 }
@@ -159,9 +173,15 @@ void Renderer::draw_to_image(const Scene& scene, int width, int height, RgbaImag
         p.target.reset();
         p.target = std::make_unique<RenderTarget>(gl_, width, height);
     }
+    // The world multisampled; the UI, whose edges are the screen's rows and columns, after the
+    // resolve: blending a full screen of panels and glyphs once a pixel instead of once a sample.
     p.target->bind();
-    draw(scene, width, height);
-    p.target->read(out);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    draw_world(scene, width, height);
+    p.target->resolve();
+    draw_screen(scene, width, height, {});
+    p.target->read_resolved(out);
 }
 
 } // namespace engine

@@ -24,9 +24,13 @@ class ShadowMap;
 struct CameraView;
 struct SceneLight;
 
-// Draws its geometry's depth with the light's view-projection, for the shadow map; counts its
-// draw calls in the stats.
-using ShadowCaster = std::function<void(const Mat4& light_view_projection, RenderStats& stats)>;
+// Something that casts the sun's shadow: whether it has anything to cast this frame (the pass is
+// skipped when nothing has), and the drawing of its depth with the light's view-projection,
+// counted in the stats.
+struct ShadowCaster {
+    std::function<bool()> casts;
+    std::function<void(const Mat4& light_view_projection, RenderStats& stats)> draw_depth;
+};
 
 // The sun's shadows: whether they are drawn, the map's size in texels, and how far from the
 // camera (world units along its view) they reach; past that they fade out.
@@ -61,7 +65,10 @@ public:
 
 private:
     struct Parts;
-    // The depth pass from the light; null when shadows are off.
+    // The world (shadow map, boxes, 3D text) with depth; then the UI and ads over it.
+    void draw_world(const Scene& scene, int width, int height);
+    void draw_screen(const Scene& scene, int width, int height, const UiHighlight& highlight);
+    // The depth pass from the light; null when shadows are off or nothing casts.
     const ShadowMap* draw_shadow_map(const CameraView& view, const SceneLight& light);
     GlApi gl_;
     std::unique_ptr<FontAtlas> font_;

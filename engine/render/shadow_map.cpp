@@ -95,8 +95,8 @@ ShadowUniforms::ShadowUniforms(const ShaderProgram& program)
 ShadowMap::ShadowMap(const GlApi& gl, int size) : gl_(gl), size_(size) {
     gl_.GenTextures(1, &texture_);
     gl_.BindTexture(GL_TEXTURE_2D, texture_);
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size_, size_, 0, GL_DEPTH_COMPONENT,
-                   GL_UNSIGNED_INT, nullptr);
+    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size_, size_, 0, GL_DEPTH_COMPONENT,
+                   GL_UNSIGNED_SHORT, nullptr);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -167,26 +167,33 @@ void ShadowMap::bind(const ShaderProgram& program, const ShadowUniforms& uniform
     program.set(uniforms.texel, Vec3(fit_.texel_world, 1.0f / float(size_), 0.0f));
 }
 
-const char* ShadowMap::glsl() {
-    // Four linear-filtered taps half a texel apart: a soft 3 x 3 texel edge. The sample point
-    // moves out along the normal by a texel and a half, against acne on faces the light grazes;
-    // the shadow fades out toward the map's edge, and outside the map all is lit.
+const char* ShadowMap::vertex_glsl() {
+    // The map's coordinates are an affine function of the position, so they are worked out per
+    // vertex and interpolated exactly. The point moves out along the face's normal by a texel and
+    // a half, against acne on faces the light grazes.
     return R"(
-uniform highp sampler2DShadow u_shadow_map;
 uniform mat4 u_shadow_matrix;
 uniform vec3 u_shadow_texel;
-float shadow_factor(vec3 position, vec3 normal) {
-    vec3 p = (u_shadow_matrix * vec4(position + normal * (1.5 * u_shadow_texel.x), 1.0)).xyz;
+out vec3 v_shadow_position;
+void shadow_position(vec3 position, vec3 normal) {
+    v_shadow_position =
+        (u_shadow_matrix * vec4(position + normal * (1.5 * u_shadow_texel.x), 1.0)).xyz;
+}
+)";
+}
+
+const char* ShadowMap::fragment_glsl() {
+    // One linear-filtered tap at an explicit level: a 2 x 2 comparison blended by the point's
+    // place between the texels, which is what the software renderer does fastest. The shadow
+    // fades out toward the map's edge; beyond the map's depth all is lit.
+    return R"(
+uniform highp sampler2DShadow u_shadow_map;
+in vec3 v_shadow_position;
+float shadow_factor() {
+    vec3 p = v_shadow_position;
     vec2 edge = abs(p.xy * 2.0 - 1.0);
-    float fade = smoothstep(0.8, 1.0, max(edge.x, edge.y));
-    if (fade >= 1.0 || p.z >= 1.0)
-        return 1.0;
-    float h = 0.5 * u_shadow_texel.y;
-    float lit = texture(u_shadow_map, vec3(p.xy + vec2(-h, -h), p.z)) +
-                texture(u_shadow_map, vec3(p.xy + vec2(h, -h), p.z)) +
-                texture(u_shadow_map, vec3(p.xy + vec2(-h, h), p.z)) +
-                texture(u_shadow_map, vec3(p.xy + vec2(h, h), p.z));
-    return mix(lit * 0.25, 1.0, fade);
+    float outside = max(smoothstep(0.8, 1.0, max(edge.x, edge.y)), step(1.0, p.z));
+    return mix(textureLod(u_shadow_map, p, 0.0), 1.0, outside);
 }
 )";
 }

@@ -1,10 +1,11 @@
 // The sun's shadow map: a depth texture drawn from the scene's main light with an orthographic
 // projection fitted around what the camera sees nearby, then sampled by lit shaders.
 //
-// Drawing side: `begin(light view-projection)`, each caster draws its depth with that matrix
-// (position only, any shader), `end()`. Sampling side: put `ShadowMap::glsl()` in a fragment
-// shader, look up its uniforms once with `ShadowUniforms`, and `bind` the map before drawing;
-// `shadow_factor(world_position, world_normal)` is then 0 in full shadow and 1 in full light.
+// Drawing side: `begin(fit)`, each caster draws its depth with `fit.view_projection` (position
+// only, any shader), `end()`. Sampling side: put `vertex_glsl()` in the vertex shader and call
+// `shadow_position(world_position, unit_world_normal)` there; put `fragment_glsl()` in the
+// fragment shader, where `shadow_factor()` is then 0 in full shadow and 1 in full light. Look up
+// the uniforms once with `ShadowUniforms` and `bind` the map before drawing.
 #pragma once
 
 #include "engine/math/types.h"
@@ -55,8 +56,10 @@ public:
     // With `program` in use: the map on texture unit `unit`, its matrix and texel size.
     void bind(const ShaderProgram& program, const ShadowUniforms& uniforms, int unit) const;
 
-    // The fragment-shader code: uniforms and `float shadow_factor(vec3 position, vec3 normal)`.
-    static const char* glsl();
+    // Vertex-shader code: uniforms, an output and `void shadow_position(vec3, vec3)`.
+    static const char* vertex_glsl();
+    // Fragment-shader code: the map, the matching input and `float shadow_factor()`.
+    static const char* fragment_glsl();
 
 private:
     const GlApi& gl_;

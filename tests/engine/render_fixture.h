@@ -10,6 +10,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/render/camera_view.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/render/voxel_box.h"
@@ -74,6 +75,15 @@ protected:
         renderer->draw_to_image(engine.scene(), kWidth, kHeight, image);
         return image;
     }
+    // Where a world point shows on the image, in fractions of its width and height from the
+    // bottom left (as `at` takes them).
+    Vec2 screen_of(Vec3 world) {
+        const CameraView v =
+            camera_view(find_main_camera(engine.scene()), float(kWidth) / float(kHeight));
+        const Vec4 clip = v.view_projection * Vec4(world, 1.0f);
+        return Vec2(clip.x, clip.y) / clip.w * 0.5f + 0.5f;
+    }
+    static Rgb at(const RgbaImage& image, Vec2 f) { return at(image, f.x, f.y); }
     // The pixel at fractions of the width and height, from the bottom left.
     static Rgb at(const RgbaImage& image, float fx, float fy) {
         int x = std::clamp(int(fx * float(image.width)), 0, image.width - 1);
