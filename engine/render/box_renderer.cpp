@@ -4,6 +4,7 @@
 #include "engine/render/box_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
@@ -18,6 +19,12 @@ namespace engine {
 
 namespace {
 
+// Lighting is worked out per vertex: a box's faces are flat, so the normal, the ambient and the
+// sun's diffuse are the same at every corner of a face and per-pixel work would only repeat them.
+// Ambient light comes from a sky above and the ground below, so the faces of a voxel body read
+// apart on their shaded sides too; the sun and the sky together stay about at 1 on a face turned
+// to both, so colours keep their hue. The fog's depth along the view is affine in the position,
+// so it interpolates exactly.
 const char* kVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
@@ -27,50 +34,51 @@ in vec4 a_model2;
 in vec4 a_model3;
 in vec4 a_color;
 uniform mat4 u_view_projection;
-out vec3 v_normal;
-out vec3 v_world;
-out vec4 v_color;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform vec3 u_camera_position;
+uniform vec3 u_camera_forward;
+out vec3 v_ambient;
+out vec3 v_sun;
+out float v_depth;
+out float v_alpha;
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec3 c0 = a_model0.xyz, c1 = a_model1.xyz, c2 = a_model2.xyz;
     vec3 n = a_normal.x * cross(c1, c2) + a_normal.y * cross(c2, c0) + a_normal.z * cross(c0, c1);
-    v_normal = dot(c0, cross(c1, c2)) < 0.0 ? -n : n;
-    v_color = a_color;
+    n = normalize(dot(c0, cross(c1, c2)) < 0.0 ? -n : n);
+    vec3 ambient = mix(vec3(0.34, 0.32, 0.30), vec3(0.52, 0.56, 0.62), n.y * 0.5 + 0.5);
+    float diffuse = max(dot(n, -u_light_direction), 0.0);
+    v_ambient = a_color.rgb * ambient;
+    v_sun = a_color.rgb * u_light_color * (diffuse * 0.62);
+    v_alpha = a_color.a;
     vec4 world = model * vec4(a_position, 1.0);
-    v_world = world.xyz;
+    v_depth = dot(world.xyz - u_camera_position, u_camera_forward);
 #ifdef SHADOWS
-    shadow_position(world.xyz, normalize(v_normal));
+    shadow_position(world.xyz, n);
 #endif
     gl_Position = u_view_projection * world;
 }
 )";
 
-// Ambient light from a sky above and the ground below, so that the faces of a voxel body read
-// apart on their shadowed sides too; the sun's diffuse, shaded by the shadow map when there is
-// one; and a gentle fog toward the camera's background over the far part of the view. The sun
-// and the sky together stay about at 1 on a face turned to both, so colours keep their hue.
+// The sun's part shaded by the shadow map when there is one, then a gentle fog toward the
+// camera's background over the far part of the view.
 const char* kFragmentMain = R"(
-in vec3 v_normal;
-in vec3 v_world;
-in vec4 v_color;
-uniform vec3 u_light_direction;
-uniform vec3 u_light_color;
-uniform vec3 u_camera_position;
+in vec3 v_ambient;
+in vec3 v_sun;
+in float v_depth;
+in float v_alpha;
 uniform vec3 u_fog_color;
 uniform vec3 u_fog_range;
 out vec4 frag_color;
 void main() {
-    vec3 n = normalize(v_normal);
-    vec3 ambient = mix(vec3(0.34, 0.32, 0.30), vec3(0.52, 0.56, 0.62), n.y * 0.5 + 0.5);
-    float diffuse = max(dot(n, -u_light_direction), 0.0);
 #ifdef SHADOWS
-    if (diffuse > 0.0)
-        diffuse *= shadow_factor();
+    vec3 lit = v_ambient + v_sun * shadow_factor();
+#else
+    vec3 lit = v_ambient + v_sun;
 #endif
-    vec3 lit = v_color.rgb * (ambient + u_light_color * (diffuse * 0.62));
-    float d = distance(v_world, u_camera_position);
-    float fog = smoothstep(u_fog_range.x, u_fog_range.y, d) * u_fog_range.z;
-    frag_color = vec4(mix(min(lit, vec3(1.0)), u_fog_color, fog), v_color.a);
+    float fog = smoothstep(u_fog_range.x, u_fog_range.y, v_depth) * u_fog_range.z;
+    frag_color = vec4(mix(min(lit, vec3(1.0)), u_fog_color, fog), v_alpha);
 }
 )";
 
@@ -143,7 +151,33 @@ Mat4 box_matrix(const VoxelBox& box) {
     return glm::scale(m, box.size);
 }
 
+// Half the diagonal of a box's matrix: a sphere about its centre that holds it.
+float bounding_radius(const Mat4& m) {
+    return 0.5f * std::sqrt(glm::dot(Vec3(m[0]), Vec3(m[0])) + glm::dot(Vec3(m[1]), Vec3(m[1])) +
+                            glm::dot(Vec3(m[2]), Vec3(m[2])));
+}
+
 } // namespace
+
+Frustum::Frustum(const Mat4& m) {
+    // The clip planes of GL's -w..w box, taken from the matrix's rows.
+    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    for (int axis = 0; axis < 3; ++axis) {
+        planes_[2 * axis] = row(3) + row(axis);
+        planes_[2 * axis + 1] = row(3) - row(axis);
+    }
+    for (Vec4& p : planes_) {
+        const float length = glm::length(Vec3(p));
+        p = length > 0.0f ? p / length : Vec4(0, 0, 0, 1);
+    }
+}
+
+bool Frustum::outside(const Vec3& centre, float radius) const {
+    for (const Vec4& p : planes_)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius)
+            return true;
+    return false;
+}
 
 SceneLight find_scene_light(const Scene& scene) {
     for (const auto& o : scene.objects()) {
@@ -169,6 +203,7 @@ BoxRenderer::LitProgram::LitProgram(const GlApi& gl, bool es, bool shadows)
       light_direction(program.uniform("u_light_direction")),
       light_color(program.uniform("u_light_color")),
       camera_position(program.uniform("u_camera_position")),
+      camera_forward(program.uniform("u_camera_forward")),
       fog_color(program.uniform("u_fog_color")), fog_range(program.uniform("u_fog_range")),
       shadow(program) {}
 
@@ -184,10 +219,11 @@ BoxRenderer::BoxRenderer(const GlApi& gl, bool es)
     gl_.BindBuffer(GL_ARRAY_BUFFER, cube_vbo_);
     gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(CubeVertex)),
                    vertices.data(), GL_STATIC_DRAW);
-    make_set(opaque_set_);
+    make_set(visible_set_);
     make_set(translucent_set_);
+    make_set(caster_set_);
     // An element buffer is filled with a vertex array bound, which keeps it.
-    gl_.BindVertexArray(opaque_set_.vao);
+    gl_.BindVertexArray(visible_set_.vao);
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, cube_ibo_);
     gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
                    indices.data(), GL_STATIC_DRAW);
@@ -221,7 +257,7 @@ void BoxRenderer::make_set(InstanceSet& set) {
 }
 
 BoxRenderer::~BoxRenderer() {
-    for (InstanceSet* set : {&opaque_set_, &translucent_set_}) {
+    for (InstanceSet* set : {&visible_set_, &translucent_set_, &caster_set_}) {
         gl_.DeleteBuffers(1, &set->vbo);
         gl_.DeleteVertexArrays(1, &set->vao);
     }
@@ -231,7 +267,10 @@ BoxRenderer::~BoxRenderer() {
 
 void BoxRenderer::gather(const Scene& scene, const CameraView& view) {
     opaque_.clear();
+    opaque_radius_.clear();
     sort_scratch_.clear();
+    gathered_ = 0;
+    const Frustum seen(view.view_projection);
     for (const auto& o : scene.objects()) {
         if (!o || o->destroying() || !o->active_in_hierarchy())
             continue;
@@ -239,10 +278,13 @@ void BoxRenderer::gather(const Scene& scene, const CameraView& view) {
             const auto* box = dynamic_cast<const VoxelBox*>(c.get());
             if (box == nullptr || !box->enabled || box->destroying() || box->color.a <= 0.0f)
                 continue;
+            ++gathered_;
             BoxInstance b{box_matrix(*box), box->color};
+            const float radius = bounding_radius(b.model);
             if (box->color.a >= 1.0f) {
                 opaque_.push_back(b);
-            } else {
+                opaque_radius_.push_back(radius);
+            } else if (!seen.outside(Vec3(b.model[3]), radius)) {
                 float depth = glm::dot(Vec3(b.model[3]) - view.position, view.forward);
                 sort_scratch_.emplace_back(depth, b);
             }
@@ -253,8 +295,17 @@ void BoxRenderer::gather(const Scene& scene, const CameraView& view) {
     translucent_.clear();
     for (const auto& [depth, b] : sort_scratch_)
         translucent_.push_back(b);
-    upload(opaque_set_, opaque_);
+    cull(opaque_, opaque_radius_, seen, visible_);
+    upload(visible_set_, visible_);
     upload(translucent_set_, translucent_);
+}
+
+void BoxRenderer::cull(const std::vector<BoxInstance>& boxes, const std::vector<float>& radii,
+                       const Frustum& frustum, std::vector<BoxInstance>& out) {
+    out.clear();
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (!frustum.outside(Vec3(boxes[i].model[3]), radii[i]))
+            out.push_back(boxes[i]);
 }
 
 void BoxRenderer::upload(InstanceSet& set, const std::vector<BoxInstance>& boxes) {
@@ -275,17 +326,20 @@ void BoxRenderer::upload(InstanceSet& set, const std::vector<BoxInstance>& boxes
 }
 
 void BoxRenderer::draw_depth(const Mat4& light_view_projection, RenderStats& stats) {
-    if (opaque_.empty())
+    // Only what lies in the light's box can shade what the camera sees.
+    cull(opaque_, opaque_radius_, Frustum(light_view_projection), casters_);
+    upload(caster_set_, casters_);
+    if (casters_.empty())
         return;
     depth_program_.use();
     depth_program_.set(u_depth_view_projection_, light_view_projection);
-    draw_set(opaque_set_, stats);
+    draw_set(caster_set_, stats);
     gl_.BindVertexArray(0);
 }
 
 void BoxRenderer::draw(const CameraView& view, const SceneLight& light, const ShadowMap* shadow,
                        RenderStats& stats) {
-    if (opaque_.empty() && translucent_.empty())
+    if (visible_.empty() && translucent_.empty())
         return;
     const LitProgram& lit = shadow != nullptr ? lit_shadowed_ : lit_;
     lit.program.use();
@@ -293,13 +347,14 @@ void BoxRenderer::draw(const CameraView& view, const SceneLight& light, const Sh
     lit.program.set(lit.light_direction, light.direction);
     lit.program.set(lit.light_color, light.color);
     lit.program.set(lit.camera_position, view.position);
+    lit.program.set(lit.camera_forward, view.forward);
     lit.program.set(lit.fog_color, Vec3(view.background));
     lit.program.set(lit.fog_range, fog_range(view));
     if (shadow != nullptr)
         shadow->bind(lit.program, lit.shadow, 1);
     gl_.Disable(GL_BLEND);
     gl_.DepthMask(GL_TRUE);
-    draw_set(opaque_set_, stats);
+    draw_set(visible_set_, stats);
     if (!translucent_.empty()) {
         gl_.Enable(GL_BLEND);
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -71,6 +71,26 @@ TEST_F(Shadows, ALitPlaneIsEvenlyBrightAtEverySunHeight) {
     }
 }
 
+TEST_F(Shadows, ABoxOutOfViewIsNotDrawnButStillCastsItsShadowIntoIt) {
+    ground_scene();
+    Light* sun = light_along({40, 0, 0}); // from behind the camera, low
+    const Vec3 forward = sun->transform().forward();
+    const Vec3 spot{0, 0, 4}; // on the ground, in the middle of the view
+    const Vec3 caster = spot - forward * 20.0f;
+    ASSERT_GT(caster.y, 8.0f);
+    const Vec2 where = screen_of(caster);
+    ASSERT_TRUE(where.x < 0 || where.x > 1 || where.y < 0 || where.y > 1)
+        << "the caster should be off the screen: " << where.x << ", " << where.y;
+    const Rgb open = at(draw(), screen_of(spot));
+    box_at(caster, {0.9f, 0.3f, 0.2f, 1}, Vec3(2.0f));
+    const RgbaImage image = draw();
+    EXPECT_LT(at(image, screen_of(spot)).sum(), open.sum() * 3 / 4);
+    // The ground and the caster cast; only the ground is drawn in view.
+    const RenderStats& s = renderer->stats();
+    EXPECT_EQ(s.boxes, 2u);
+    EXPECT_EQ(s.instances, 2u + 1u);
+}
+
 TEST_F(Shadows, TheShadowPassIsOneMoreDrawCallForAllOpaqueBoxes) {
     ground_scene();
     light_along({50, 20, 0});

@@ -36,9 +36,10 @@ TEST_F(DrawStats, BoxesOfAKindShareACallAndEachFrameCountsAfresh) {
     EXPECT_EQ(s.instances, first.instances);
     EXPECT_EQ(s.triangles, first.triangles);
 
-    // A thousand more opaque boxes add instances and triangles, not calls.
+    // A thousand more opaque boxes, all in view, add instances and triangles, not calls.
     for (int i = 0; i < 1000; ++i)
-        box_at({float(i % 40) - 20.0f, float(i / 40), 5}, {0.5f, 0.5f, 0.5f, 1});
+        box_at({float(i % 40) * 0.5f - 10.0f, float(i / 40) * 0.5f - 6.0f, 5},
+               {0.5f, 0.5f, 0.5f, 1}, Vec3(0.4f));
     draw();
     EXPECT_EQ(renderer->stats().boxes, 1006u);
     EXPECT_EQ(renderer->stats().draw_calls, first.draw_calls);
