@@ -67,7 +67,8 @@ struct Renderer::Parts {
 };
 
 Renderer::Renderer(GlProcLoader loader, bool es, const std::filesystem::path& assets_dir,
-                   Log& log) {
+                   Log& log)
+    : log_(log) {
     std::string error;
     if (!load_gl_api(gl_, loader, error))
         throw RenderError(error);
@@ -155,8 +156,16 @@ const ShadowMap* Renderer::draw_shadow_map(const CameraView& view, const SceneLi
                                  [](const ShadowCaster& c) { return c.casts(); });
     if (!shadows_.enabled || !any)
         return nullptr;
-    if (!p.shadow_map)
-        p.shadow_map = std::make_unique<ShadowMap>(gl_, shadows_.map_size);
+    if (!p.shadow_map) {
+        try {
+            p.shadow_map = std::make_unique<ShadowMap>(gl_, shadows_.map_size);
+        } catch (const RenderError& e) {
+            // The world is still drawn, lit everywhere.
+            log_.warning(std::string(e.what()) + "; drawing without shadows");
+            shadows_.enabled = false;
+            return nullptr;
+        }
+    }
     const ShadowFit fit =
         fit_shadow(view, light.direction, shadows_.distance, p.shadow_map->size());
     p.shadow_map->begin(fit);

@@ -55,6 +55,8 @@ public:
     // Draws into an offscreen image of that size and reads it back.
     void draw_to_image(const Scene& scene, int width, int height, RgbaImage& out);
 
+    // Shadows on or off, the map's size and reach; they take effect at the next frame. When the
+    // driver cannot make the map, a warning is logged and shadows are turned off.
     void set_shadows(const ShadowOptions& options);
     const ShadowOptions& shadows() const { return shadows_; }
 
@@ -70,6 +72,7 @@ private:
     void draw_screen(const Scene& scene, int width, int height, const UiHighlight& highlight);
     // The depth pass from the light; null when shadows are off or nothing casts.
     const ShadowMap* draw_shadow_map(const CameraView& view, const SceneLight& light);
+    Log& log_;
     GlApi gl_;
     std::unique_ptr<FontAtlas> font_;
     std::unique_ptr<Parts> parts_;
