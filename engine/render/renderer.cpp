@@ -66,8 +66,7 @@ struct Renderer::Parts {
     std::unique_ptr<RenderTarget> target; // kept between screenshots of the same size
 };
 
-Renderer::Renderer(GlProcLoader loader, bool es, const std::filesystem::path& assets_dir,
-                   Log& log)
+Renderer::Renderer(GlProcLoader loader, bool es, const std::filesystem::path& assets_dir, Log& log)
     : log_(log) {
     std::string error;
     if (!load_gl_api(gl_, loader, error))
