@@ -340,9 +340,10 @@ int main(int argc, char** argv) {
     Bench bench(*context, map_size);
     std::printf("%d x %d, %s, shadow map %d, median of %d frames\n", kWidth, kHeight,
                 bench.gl_description().c_str(), map_size, frames);
+    const std::string only = argc > 3 ? argv[3] : "";
     for (const Case& c :
          {Case{"menu", 0, false}, Case{"level1", 1, false}, Case{"arena", kArena, true}})
-        if (!bench.run(c, frames))
+        if ((only.empty() || only == c.name) && !bench.run(c, frames))
             return 1;
     return 0;
 }
