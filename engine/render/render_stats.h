@@ -10,7 +10,7 @@ struct RenderStats {
     size_t draw_calls = 0;
     size_t instances = 0; // one per box drawn (shadow pass included), one per quad draw call
     size_t triangles = 0;
-    size_t boxes = 0; // boxes in the scene's view, each counted once
+    size_t boxes = 0; // the scene's drawable boxes, in view or not, each counted once
     size_t ui_quads = 0;
     size_t text_quads = 0; // 3D text glyphs
     size_t ad_quads = 0;   // the banner and a shown ad, over the UI
