@@ -153,11 +153,6 @@ void ShadowMap::end() {
     gl_.Viewport(saved_viewport_[0], saved_viewport_[1], saved_viewport_[2], saved_viewport_[3]);
 }
 
-void ShadowMap::clear_to_lit() {
-    begin(ShadowFit{});
-    end();
-}
-
 void ShadowMap::bind(const ShaderProgram& program, const ShadowUniforms& uniforms, int unit) const {
     gl_.ActiveTexture(GL_TEXTURE0 + unsigned(unit));
     gl_.BindTexture(GL_TEXTURE_2D, texture_);

@@ -29,7 +29,7 @@ struct ShadowFit {
 ShadowFit fit_shadow(const CameraView& view, const Vec3& light_direction, float distance,
                      int map_size);
 
-// The uniform locations the GLSL snippet declares, looked up in one program.
+// The uniform locations the GLSL code declares, looked up in one program.
 struct ShadowUniforms {
     explicit ShadowUniforms(const ShaderProgram& program);
     int map, matrix, texel;
@@ -46,12 +46,10 @@ public:
     int size() const { return size_; }
 
     // Binds the map's framebuffer and clears it; depth writes on, colour off, a slope-scaled
-    // depth offset against acne. `fit` is what `end` keeps for sampling.
+    // depth offset against acne. `fit` is kept for `bind`.
     void begin(const ShadowFit& fit);
     // Gives back the framebuffer and viewport that were bound at `begin`, with colour writes on.
     void end();
-    // Marks the map empty (nothing casts): sampling then finds everything lit, with no pass.
-    void clear_to_lit();
 
     // With `program` in use: the map on texture unit `unit`, its matrix and texel size.
     void bind(const ShaderProgram& program, const ShadowUniforms& uniforms, int unit) const;
