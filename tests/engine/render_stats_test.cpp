@@ -1,6 +1,8 @@
 // The renderer's count of what it drew in its last frame: draw calls, instances, triangles.
 #include "render_fixture.h"
 
+#include "engine/ads/local_ad_sdk.h"
+#include "engine/render/text_mesh.h"
 #include "engine/ui/image.h"
 
 using namespace render_testing;
@@ -61,6 +63,34 @@ TEST_F(DrawStats, UiQuadsAreCountedByCall) {
     EXPECT_EQ(s.draw_calls, 1u);
     EXPECT_EQ(s.instances, 1u);
     EXPECT_EQ(s.triangles, 2u);
+}
+
+TEST_F(DrawStats, TextInTheWorldAndTheBannerAddTheirCalls) {
+    camera_at({0, 0, 0});
+    draw();
+    EXPECT_EQ(renderer->stats().draw_calls, 0u);
+
+    Object* sign = engine.scene().create_object("Sign");
+    sign->transform().set_position({0, 0, 4});
+    TextMesh* text = sign->add_component<TextMesh>();
+    text->text = "AB";
+    draw();
+    EXPECT_EQ(renderer->stats().text_quads, 2u);
+    EXPECT_EQ(renderer->stats().draw_calls, 1u); // one atlas: one call
+    EXPECT_EQ(renderer->stats().triangles, 4u);
+
+    AdSdk& ads = engine.ads();
+    BannerAd banner = ads.create_banner(LocalAdSdk::kTestBannerUnit, BannerSize::Standard,
+                                        BannerPosition::Bottom);
+    ads.load_banner(banner, ads.build_request());
+    ads.show_banner(banner);
+    for (int i = 0; i < 10; ++i)
+        engine.frame();
+    draw();
+    const RenderStats& s = renderer->stats();
+    EXPECT_GT(s.ad_quads, 2u); // the strip, the banner and its text
+    EXPECT_GT(s.draw_calls, 1u);
+    EXPECT_EQ(s.triangles, 2 * (s.text_quads + s.ad_quads));
 }
 
 } // namespace
