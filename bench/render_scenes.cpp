@@ -10,7 +10,9 @@
 // Prints the median milliseconds and frames per second of each, the draw calls, boxes and
 // triangles, and the median of each frame's ratio to the simple loop. Asserts nothing.
 //
-//   bench_render_scenes [frames] [shadow map size] [menu|level1|arena]
+// A fourth case, "grid", is bench_render_frame's scene of 2,000 boxes and 20 buttons.
+//
+//   bench_render_scenes [frames] [shadow map size] [menu|level1|arena|grid]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +30,8 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader_program.h"
 #include "engine/render/voxel_box.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
 #include "game/characters/demo_stage.h"
 #include "game/characters/enemy_behaviour.h"
 #include "game/game_classes.h"
@@ -197,9 +201,33 @@ void kill_one(engine::Engine& e, engine::Object& striker) {
 // A scene by build index; the arena is played at its enemy limit.
 struct Case {
     const char* name;
-    int scene;
+    int scene; // -1: the grid of boxes below, built in an empty scene
     bool arena;
 };
+
+// What bench_render_frame draws: 2,000 boxes in a block, a camera, a light and 20 buttons.
+void build_grid(engine::Scene& scene) {
+    engine::Object* cam = scene.create_object("Camera");
+    cam->tag = "MainCamera";
+    cam->transform().set_position({0, 25, -70});
+    cam->transform().set_euler_angles({20, 0, 0});
+    cam->add_component<engine::Camera>();
+    scene.create_object("Sun")->add_component<engine::Light>();
+    for (int i = 0; i < 2000; ++i) {
+        engine::Object* o = scene.create_object("Box");
+        o->transform().set_position({float(i % 50) - 25.0f, float(i / 250), float(i / 50 % 5)});
+        o->add_component<engine::VoxelBox>()->color = {0.8f, 0.5f, 0.2f, 1.0f};
+    }
+    for (int i = 0; i < 20; ++i) {
+        engine::Object* o = scene.create_object("Button");
+        auto* image = o->add_component<engine::Image>();
+        image->sprite = "button";
+        image->anchor = {0.1f + 0.04f * float(i), 0.1f};
+        auto* label = o->add_component<engine::Label>();
+        label->text = "BUTON " + std::to_string(i);
+        label->anchor = image->anchor;
+    }
+}
 
 struct Figures {
     std::vector<double> ms;
@@ -242,6 +270,11 @@ public:
 private:
     bool open(const Case& c) {
         engine_.open_scene(c.scene);
+        if (c.scene < 0) {
+            build_grid(engine_.scene());
+            engine_.frame();
+            return true;
+        }
         if (engine_.scene().missing()) {
             std::fprintf(stderr, "scene %d did not load: %s\n", c.scene,
                          engine_.scene_error().c_str());
@@ -341,8 +374,8 @@ int main(int argc, char** argv) {
     std::printf("%d x %d, %s, shadow map %d, median of %d frames\n", kWidth, kHeight,
                 bench.gl_description().c_str(), map_size, frames);
     const std::string only = argc > 3 ? argv[3] : "";
-    for (const Case& c :
-         {Case{"menu", 0, false}, Case{"level1", 1, false}, Case{"arena", kArena, true}})
+    for (const Case& c : {Case{"menu", 0, false}, Case{"level1", 1, false},
+                          Case{"arena", kArena, true}, Case{"grid", -1, false}})
         if ((only.empty() || only == c.name) && !bench.run(c, frames))
             return 1;
     return 0;
