@@ -90,7 +90,8 @@ void DebugOverlay::draw(const std::string& text, int width, int height) {
                         g.uv0, g.uv1);
     gl_.Viewport(0, 0, int(w), int(h));
     gl_.Disable(GL_DEPTH_TEST);
-    quads_->draw(batch_, glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f));
+    engine::RenderStats own; // the overlay's calls are not the scene's
+    quads_->draw(batch_, glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f), own);
 }
 
 } // namespace app

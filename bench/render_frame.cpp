@@ -54,6 +54,7 @@ void BM_DrawFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(image.pixels.data());
     }
     state.counters["boxes"] = double(renderer.stats().boxes);
+    state.counters["draw_calls"] = double(renderer.stats().draw_calls);
     state.counters["frames/s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -4,8 +4,11 @@
 #include "engine/render/box_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
 
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
@@ -16,6 +19,12 @@ namespace engine {
 
 namespace {
 
+// Lighting is worked out per vertex: a box's faces are flat, so the normal, the ambient and the
+// sun's diffuse are the same at every corner of a face and per-pixel work would only repeat them.
+// Ambient light comes from a sky above and the ground below, so the faces of a voxel body read
+// apart on their shaded sides too; the sun and the sky together stay about at 1 on a face turned
+// to both, so colours keep their hue. The fog's depth along the view is affine in the position,
+// so it interpolates exactly.
 const char* kVertex = R"(
 in vec3 a_position;
 in vec3 a_normal;
@@ -25,34 +34,96 @@ in vec4 a_model2;
 in vec4 a_model3;
 in vec4 a_color;
 uniform mat4 u_view_projection;
-out vec3 v_normal;
-out vec4 v_color;
+uniform vec3 u_light_direction;
+uniform vec3 u_light_color;
+uniform vec3 u_camera_position;
+uniform vec3 u_camera_forward;
+out vec3 v_ambient;
+out vec3 v_sun;
+out float v_depth;
+out float v_alpha;
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec3 c0 = a_model0.xyz, c1 = a_model1.xyz, c2 = a_model2.xyz;
     vec3 n = a_normal.x * cross(c1, c2) + a_normal.y * cross(c2, c0) + a_normal.z * cross(c0, c1);
-    v_normal = dot(c0, cross(c1, c2)) < 0.0 ? -n : n;
-    v_color = a_color;
+    n = normalize(dot(c0, cross(c1, c2)) < 0.0 ? -n : n);
+    vec3 ambient = mix(vec3(0.34, 0.32, 0.30), vec3(0.52, 0.56, 0.62), n.y * 0.5 + 0.5);
+    float diffuse = max(dot(n, -u_light_direction), 0.0);
+    v_ambient = a_color.rgb * ambient;
+    v_sun = a_color.rgb * u_light_color * (diffuse * 0.62);
+    v_alpha = a_color.a;
+    vec4 world = model * vec4(a_position, 1.0);
+    v_depth = dot(world.xyz - u_camera_position, u_camera_forward);
+#ifdef SHADOWS
+    shadow_position(world.xyz, n);
+#endif
+    gl_Position = u_view_projection * world;
+}
+)";
+
+// The sun's part shaded by the shadow map when there is one, then a gentle fog toward the
+// camera's background over the far part of the view.
+const char* kFragmentMain = R"(
+in vec3 v_ambient;
+in vec3 v_sun;
+in float v_depth;
+in float v_alpha;
+uniform vec3 u_fog_color;
+uniform vec3 u_fog_range;
+out vec4 frag_color;
+void main() {
+#ifdef SHADOWS
+    vec3 lit = v_ambient + v_sun * shadow_factor();
+#else
+    vec3 lit = v_ambient + v_sun;
+#endif
+    float fog = smoothstep(u_fog_range.x, u_fog_range.y, v_depth) * u_fog_range.z;
+    frag_color = vec4(mix(min(lit, vec3(1.0)), u_fog_color, fog), v_alpha);
+}
+)";
+
+// The depth pass: positions only.
+const char* kDepthVertex = R"(
+in vec3 a_position;
+in vec4 a_model0;
+in vec4 a_model1;
+in vec4 a_model2;
+in vec4 a_model3;
+uniform mat4 u_view_projection;
+void main() {
+    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     gl_Position = u_view_projection * model * vec4(a_position, 1.0);
 }
 )";
 
-// Ambient light from a sky above and the ground below, plus the directional light: flat faces of
-// a voxel body read apart even on their shadowed sides.
-const char* kFragment = R"(
-in vec3 v_normal;
-in vec4 v_color;
-uniform vec3 u_light_direction;
-uniform vec3 u_light_color;
+const char* kDepthFragment = R"(
 out vec4 frag_color;
 void main() {
-    vec3 n = normalize(v_normal);
-    vec3 ambient = mix(vec3(0.30, 0.29, 0.28), vec3(0.46, 0.50, 0.56), n.y * 0.5 + 0.5);
-    float diffuse = max(dot(n, -u_light_direction), 0.0);
-    vec3 lit = v_color.rgb * (ambient + u_light_color * diffuse * 0.75);
-    frag_color = vec4(min(lit, vec3(1.0)), v_color.a);
+    frag_color = vec4(1.0);
 }
 )";
+
+const std::vector<std::pair<unsigned, const char*>> kAttributes = {
+    {0, "a_position"}, {1, "a_normal"}, {2, "a_model0"}, {3, "a_model1"},
+    {4, "a_model2"},   {5, "a_model3"}, {6, "a_color"}};
+
+// The lit shaders with the shadow map's code, or without it.
+std::string lit_vertex(bool shadows) {
+    if (!shadows)
+        return kVertex;
+    return std::string("#define SHADOWS 1\n") + ShadowMap::vertex_glsl() + kVertex;
+}
+
+std::string lit_fragment(bool shadows) {
+    if (!shadows)
+        return kFragmentMain;
+    return std::string("#define SHADOWS 1\n") + ShadowMap::fragment_glsl() + kFragmentMain;
+}
+
+// Where fog starts and ends, and how thick it gets: the far half of the camera's range.
+Vec3 fog_range(const CameraView& view) {
+    return {view.far_clip * 0.5f, view.far_clip, 0.7f};
+}
 
 struct CubeVertex {
     Vec3 position, normal;
@@ -80,7 +151,33 @@ Mat4 box_matrix(const VoxelBox& box) {
     return glm::scale(m, box.size);
 }
 
+// Half the diagonal of a box's matrix: a sphere about its centre that holds it.
+float bounding_radius(const Mat4& m) {
+    return 0.5f * std::sqrt(glm::dot(Vec3(m[0]), Vec3(m[0])) + glm::dot(Vec3(m[1]), Vec3(m[1])) +
+                            glm::dot(Vec3(m[2]), Vec3(m[2])));
+}
+
 } // namespace
+
+Frustum::Frustum(const Mat4& m) {
+    // The clip planes of GL's -w..w box, taken from the matrix's rows.
+    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    for (int axis = 0; axis < 3; ++axis) {
+        planes_[2 * axis] = row(3) + row(axis);
+        planes_[2 * axis + 1] = row(3) - row(axis);
+    }
+    for (Vec4& p : planes_) {
+        const float length = glm::length(Vec3(p));
+        p = length > 0.0f ? p / length : Vec4(0, 0, 0, 1);
+    }
+}
+
+bool Frustum::outside(const Vec3& centre, float radius) const {
+    for (const Vec4& p : planes_)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius)
+            return true;
+    return false;
+}
 
 SceneLight find_scene_light(const Scene& scene) {
     for (const auto& o : scene.objects()) {
@@ -100,33 +197,45 @@ SceneLight find_scene_light(const Scene& scene) {
     return SceneLight{glm::normalize(Vec3(-0.32f, -0.77f, 0.56f)), Vec3(1.0f)};
 }
 
-BoxRenderer::BoxRenderer(const GlApi& gl, bool es)
-    : gl_(gl), program_(gl, es, kVertex, kFragment,
-                        {{0, "a_position"},
-                         {1, "a_normal"},
-                         {2, "a_model0"},
-                         {3, "a_model1"},
-                         {4, "a_model2"},
-                         {5, "a_model3"},
-                         {6, "a_color"}}) {
-    u_view_projection_ = program_.uniform("u_view_projection");
-    u_light_direction_ = program_.uniform("u_light_direction");
-    u_light_color_ = program_.uniform("u_light_color");
+BoxRenderer::LitProgram::LitProgram(const GlApi& gl, bool es, bool shadows)
+    : program(gl, es, lit_vertex(shadows).c_str(), lit_fragment(shadows).c_str(), kAttributes),
+      view_projection(program.uniform("u_view_projection")),
+      light_direction(program.uniform("u_light_direction")),
+      light_color(program.uniform("u_light_color")),
+      camera_position(program.uniform("u_camera_position")),
+      camera_forward(program.uniform("u_camera_forward")),
+      fog_color(program.uniform("u_fog_color")), fog_range(program.uniform("u_fog_range")),
+      shadow(program) {}
 
+BoxRenderer::BoxRenderer(const GlApi& gl, bool es)
+    : gl_(gl), lit_(gl, es, false), lit_shadowed_(gl, es, true),
+      depth_program_(gl, es, kDepthVertex, kDepthFragment, kAttributes) {
+    u_depth_view_projection_ = depth_program_.uniform("u_view_projection");
     std::vector<CubeVertex> vertices;
     std::vector<uint16_t> indices;
     cube_geometry(vertices, indices);
-    gl_.GenVertexArrays(1, &vao_);
     gl_.GenBuffers(1, &cube_vbo_);
     gl_.GenBuffers(1, &cube_ibo_);
-    gl_.GenBuffers(1, &instance_vbo_);
-    gl_.BindVertexArray(vao_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, cube_vbo_);
     gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(CubeVertex)),
                    vertices.data(), GL_STATIC_DRAW);
+    make_set(visible_set_);
+    make_set(translucent_set_);
+    make_set(caster_set_);
+    // An element buffer is filled with a vertex array bound, which keeps it.
+    gl_.BindVertexArray(visible_set_.vao);
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, cube_ibo_);
     gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
                    indices.data(), GL_STATIC_DRAW);
+    gl_.BindVertexArray(0);
+}
+
+void BoxRenderer::make_set(InstanceSet& set) {
+    gl_.GenVertexArrays(1, &set.vao);
+    gl_.GenBuffers(1, &set.vbo);
+    gl_.BindVertexArray(set.vao);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, cube_ibo_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, cube_vbo_);
     for (unsigned loc : {0u, 1u}) {
         gl_.EnableVertexAttribArray(loc);
         gl_.VertexAttribPointer(loc, 3, GL_FLOAT, GL_FALSE, sizeof(CubeVertex),
@@ -134,7 +243,7 @@ BoxRenderer::BoxRenderer(const GlApi& gl, bool es)
                                                                   ? offsetof(CubeVertex, position)
                                                                   : offsetof(CubeVertex, normal)));
     }
-    gl_.BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, set.vbo);
     for (unsigned i = 0; i < 5; ++i) {
         unsigned loc = 2 + i;
         size_t offset =
@@ -148,15 +257,20 @@ BoxRenderer::BoxRenderer(const GlApi& gl, bool es)
 }
 
 BoxRenderer::~BoxRenderer() {
-    gl_.DeleteBuffers(1, &instance_vbo_);
+    for (InstanceSet* set : {&visible_set_, &translucent_set_, &caster_set_}) {
+        gl_.DeleteBuffers(1, &set->vbo);
+        gl_.DeleteVertexArrays(1, &set->vao);
+    }
     gl_.DeleteBuffers(1, &cube_ibo_);
     gl_.DeleteBuffers(1, &cube_vbo_);
-    gl_.DeleteVertexArrays(1, &vao_);
 }
 
 void BoxRenderer::gather(const Scene& scene, const CameraView& view) {
     opaque_.clear();
+    opaque_radius_.clear();
     sort_scratch_.clear();
+    gathered_ = 0;
+    const Frustum seen(view.view_projection);
     for (const auto& o : scene.objects()) {
         if (!o || o->destroying() || !o->active_in_hierarchy())
             continue;
@@ -164,10 +278,13 @@ void BoxRenderer::gather(const Scene& scene, const CameraView& view) {
             const auto* box = dynamic_cast<const VoxelBox*>(c.get());
             if (box == nullptr || !box->enabled || box->destroying() || box->color.a <= 0.0f)
                 continue;
+            ++gathered_;
             BoxInstance b{box_matrix(*box), box->color};
+            const float radius = bounding_radius(b.model);
             if (box->color.a >= 1.0f) {
                 opaque_.push_back(b);
-            } else {
+                opaque_radius_.push_back(radius);
+            } else if (!seen.outside(Vec3(b.model[3]), radius)) {
                 float depth = glm::dot(Vec3(b.model[3]) - view.position, view.forward);
                 sort_scratch_.emplace_back(depth, b);
             }
@@ -178,40 +295,83 @@ void BoxRenderer::gather(const Scene& scene, const CameraView& view) {
     translucent_.clear();
     for (const auto& [depth, b] : sort_scratch_)
         translucent_.push_back(b);
+    cull(opaque_, opaque_radius_, seen, visible_);
+    upload(visible_set_, visible_);
+    upload(translucent_set_, translucent_);
 }
 
-void BoxRenderer::draw(const CameraView& view, const SceneLight& light) {
-    if (opaque_.empty() && translucent_.empty())
+void BoxRenderer::cull(const std::vector<BoxInstance>& boxes, const std::vector<float>& radii,
+                       const Frustum& frustum, std::vector<BoxInstance>& out) {
+    out.clear();
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (!frustum.outside(Vec3(boxes[i].model[3]), radii[i]))
+            out.push_back(boxes[i]);
+}
+
+void BoxRenderer::upload(InstanceSet& set, const std::vector<BoxInstance>& boxes) {
+    // A scene at rest gives the same instances frame after frame: no upload then.
+    const size_t bytes = boxes.size() * sizeof(BoxInstance);
+    if (boxes.size() == set.uploaded.size() &&
+        (bytes == 0 || std::memcmp(boxes.data(), set.uploaded.data(), bytes) == 0))
         return;
-    program_.use();
-    program_.set(u_view_projection_, view.view_projection);
-    program_.set(u_light_direction_, light.direction);
-    program_.set(u_light_color_, light.color);
-    gl_.BindVertexArray(vao_);
+    set.uploaded = boxes;
+    if (bytes == 0)
+        return;
+    gl_.BindBuffer(GL_ARRAY_BUFFER, set.vbo);
+    if (bytes > set.capacity) {
+        set.capacity = bytes * 3 / 2;
+        gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(set.capacity), nullptr, GL_STREAM_DRAW);
+    }
+    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), boxes.data());
+}
+
+void BoxRenderer::draw_depth(const Mat4& light_view_projection, RenderStats& stats) {
+    // Only what lies in the light's box can shade what the camera sees.
+    cull(opaque_, opaque_radius_, Frustum(light_view_projection), casters_);
+    upload(caster_set_, casters_);
+    if (casters_.empty())
+        return;
+    depth_program_.use();
+    depth_program_.set(u_depth_view_projection_, light_view_projection);
+    draw_set(caster_set_, stats);
+    gl_.BindVertexArray(0);
+}
+
+void BoxRenderer::draw(const CameraView& view, const SceneLight& light, const ShadowMap* shadow,
+                       RenderStats& stats) {
+    if (visible_.empty() && translucent_.empty())
+        return;
+    const LitProgram& lit = shadow != nullptr ? lit_shadowed_ : lit_;
+    lit.program.use();
+    lit.program.set(lit.view_projection, view.view_projection);
+    lit.program.set(lit.light_direction, light.direction);
+    lit.program.set(lit.light_color, light.color);
+    lit.program.set(lit.camera_position, view.position);
+    lit.program.set(lit.camera_forward, view.forward);
+    lit.program.set(lit.fog_color, Vec3(view.background));
+    lit.program.set(lit.fog_range, fog_range(view));
+    if (shadow != nullptr)
+        shadow->bind(lit.program, lit.shadow, 1);
     gl_.Disable(GL_BLEND);
     gl_.DepthMask(GL_TRUE);
-    draw_instances(opaque_);
+    draw_set(visible_set_, stats);
     if (!translucent_.empty()) {
         gl_.Enable(GL_BLEND);
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         gl_.DepthMask(GL_FALSE);
-        draw_instances(translucent_);
+        draw_set(translucent_set_, stats);
         gl_.DepthMask(GL_TRUE);
     }
     gl_.BindVertexArray(0);
 }
 
-void BoxRenderer::draw_instances(const std::vector<BoxInstance>& boxes) {
-    if (boxes.empty())
+void BoxRenderer::draw_set(const InstanceSet& set, RenderStats& stats) {
+    if (set.uploaded.empty())
         return;
-    const size_t bytes = boxes.size() * sizeof(BoxInstance);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
-    if (bytes > instance_capacity_) {
-        instance_capacity_ = bytes * 3 / 2;
-        gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instance_capacity_), nullptr, GL_STREAM_DRAW);
-    }
-    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), boxes.data());
-    gl_.DrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr, GLsizei(boxes.size()));
+    gl_.BindVertexArray(set.vao);
+    gl_.DrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr,
+                              GLsizei(set.uploaded.size()));
+    stats.add_draw(set.uploaded.size(), 12);
 }
 
 } // namespace engine

@@ -1,12 +1,16 @@
 // Draws every active VoxelBox of a scene as a lit box, all boxes of a kind in one instanced draw
-// call: a unit cube once on the GPU, and per box only its matrix and colour.
+// call: a unit cube once on the GPU, and per box only its matrix and colour. The opaque boxes
+// also cast the sun's shadow (draw_depth) and receive it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/math/types.h"
 #include "engine/render/gl_api.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/shader_program.h"
+#include "engine/render/shadow_map.h"
 
 namespace engine {
 
@@ -23,6 +27,16 @@ struct SceneLight {
 // The first active Light of the scene, or a white sun from up, front and left.
 SceneLight find_scene_light(const Scene& scene);
 
+// The space a view-projection matrix sees, as six planes; tests spheres against it.
+class Frustum {
+public:
+    explicit Frustum(const Mat4& view_projection);
+    bool outside(const Vec3& centre, float radius) const;
+
+private:
+    Vec4 planes_[6];
+};
+
 struct BoxInstance {
     Mat4 model;
     Color color;
@@ -35,20 +49,51 @@ public:
     BoxRenderer(const BoxRenderer&) = delete;
     BoxRenderer& operator=(const BoxRenderer&) = delete;
 
-    // Collects the scene's boxes: opaque ones, and translucent ones sorted far to near.
+    // Collects the scene's boxes (opaque ones, and translucent ones sorted far to near), keeps
+    // those the camera can see, and uploads what changed since the last frame.
     void gather(const Scene& scene, const CameraView& view);
-    // Opaque boxes with depth writes, then translucent ones blended over them.
-    void draw(const CameraView& view, const SceneLight& light);
-    size_t box_count() const { return opaque_.size() + translucent_.size(); }
+    // The depth of the opaque boxes within the light's box, in or out of the camera's view,
+    // inside a ShadowMap's begin and end.
+    void draw_depth(const Mat4& light_view_projection, RenderStats& stats);
+    // Opaque boxes with depth writes, then translucent ones blended over them; shaded by `shadow`
+    // when given (drawn this frame), else lit everywhere.
+    void draw(const CameraView& view, const SceneLight& light, const ShadowMap* shadow,
+              RenderStats& stats);
+
+    // The scene's drawable boxes, in view or not; and the opaque ones among them.
+    size_t box_count() const { return gathered_; }
+    size_t opaque_count() const { return opaque_.size(); }
 
 private:
-    void draw_instances(const std::vector<BoxInstance>& boxes);
+    // One lit program: with the shadow map's sampling or without it.
+    struct LitProgram {
+        LitProgram(const GlApi& gl, bool es, bool shadows);
+        ShaderProgram program;
+        int view_projection, light_direction, light_color, camera_position, camera_forward,
+            fog_color, fog_range;
+        ShadowUniforms shadow;
+    };
+    // A set of instances in its own buffer, with a vertex array that reads the cube and it.
+    struct InstanceSet {
+        unsigned vao = 0, vbo = 0;
+        size_t capacity = 0; // bytes
+        std::vector<BoxInstance> uploaded;
+    };
+    void make_set(InstanceSet& set);
+    void upload(InstanceSet& set, const std::vector<BoxInstance>& boxes);
+    void draw_set(const InstanceSet& set, RenderStats& stats);
+    static void cull(const std::vector<BoxInstance>& boxes, const std::vector<float>& radii,
+                     const Frustum& frustum, std::vector<BoxInstance>& out);
+
     const GlApi& gl_;
-    ShaderProgram program_;
-    int u_view_projection_, u_light_direction_, u_light_color_;
-    unsigned vao_ = 0, cube_vbo_ = 0, cube_ibo_ = 0, instance_vbo_ = 0;
-    size_t instance_capacity_ = 0; // bytes
-    std::vector<BoxInstance> opaque_, translucent_;
+    LitProgram lit_, lit_shadowed_;
+    ShaderProgram depth_program_;
+    int u_depth_view_projection_;
+    unsigned cube_vbo_ = 0, cube_ibo_ = 0;
+    InstanceSet visible_set_, translucent_set_, caster_set_;
+    std::vector<BoxInstance> opaque_, visible_, translucent_, casters_;
+    std::vector<float> opaque_radius_;
+    size_t gathered_ = 0;
     std::vector<std::pair<float, BoxInstance>> sort_scratch_;
 };
 

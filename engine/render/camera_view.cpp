@@ -53,6 +53,8 @@ CameraView camera_view(const Camera* camera, float aspect) {
     near_clip = std::max(near_clip, 1e-3f);
     far_clip = std::max(far_clip, near_clip * 1.01f);
     v.forward = rotation * Vec3(0.0f, 0.0f, 1.0f);
+    v.near_clip = near_clip;
+    v.far_clip = far_clip;
     // The inverse of the camera's position and rotation; its scale does not change the view.
     v.view = glm::mat4_cast(glm::conjugate(rotation)) * glm::translate(Mat4(1.0f), -v.position);
     if (camera != nullptr && camera->orthographic) {

@@ -16,6 +16,7 @@ struct CameraView {
     Mat4 view_projection{1.0f};
     Vec3 position{0.0f};
     Vec3 forward{0.0f, 0.0f, 1.0f};
+    float near_clip = 0.3f, far_clip = 1000.0f; // distances along `forward`
     Color background{0.0f};
 };
 

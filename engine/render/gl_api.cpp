@@ -94,6 +94,11 @@ bool load_gl_api(GlApi& gl, GlProcLoader loader, std::string& error) {
     load(gl.BindRenderbuffer, "glBindRenderbuffer");
     load(gl.RenderbufferStorageMultisample, "glRenderbufferStorageMultisample");
     load(gl.DeleteRenderbuffers, "glDeleteRenderbuffers");
+    load(gl.FramebufferTexture2D, "glFramebufferTexture2D");
+    load(gl.DrawBuffers, "glDrawBuffers");
+    load(gl.ReadBuffer, "glReadBuffer");
+    load(gl.PolygonOffset, "glPolygonOffset");
+    load(gl.ColorMask, "glColorMask");
 
     if (!missing.empty()) {
         error = "the GL driver lacks " + missing;

@@ -80,6 +80,12 @@ struct GlApi {
     PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
     PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC RenderbufferStorageMultisample = nullptr;
     PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
+    // The shadow map's depth pass.
+    PFNGLFRAMEBUFFERTEXTURE2DPROC FramebufferTexture2D = nullptr;
+    PFNGLDRAWBUFFERSPROC DrawBuffers = nullptr;
+    PFNGLREADBUFFERPROC ReadBuffer = nullptr;
+    PFNGLPOLYGONOFFSETPROC PolygonOffset = nullptr;
+    PFNGLCOLORMASKPROC ColorMask = nullptr;
 };
 
 // Fills `gl` from the current context; false with the names that were missing in `error`.

@@ -73,7 +73,7 @@ QuadRenderer::~QuadRenderer() {
     gl_.DeleteVertexArrays(1, &vao_);
 }
 
-void QuadRenderer::draw(const QuadBatch& batch, const Mat4& transform) {
+void QuadRenderer::draw(const QuadBatch& batch, const Mat4& transform, RenderStats& stats) {
     if (batch.empty())
         return;
     const auto& v = batch.vertices();
@@ -95,6 +95,7 @@ void QuadRenderer::draw(const QuadBatch& batch, const Mat4& transform) {
     for (const QuadDraw& d : batch.draws()) {
         gl_.BindTexture(GL_TEXTURE_2D, d.texture);
         gl_.DrawArrays(GL_TRIANGLES, GLint(d.first), GLsizei(d.count));
+        stats.add_draw(1, d.count / 3);
     }
     gl_.BindVertexArray(0);
 }

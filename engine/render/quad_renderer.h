@@ -5,6 +5,7 @@
 
 #include "engine/render/gl_api.h"
 #include "engine/render/quad_batch.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/shader_program.h"
 
 namespace engine {
@@ -16,8 +17,9 @@ public:
     QuadRenderer(const QuadRenderer&) = delete;
     QuadRenderer& operator=(const QuadRenderer&) = delete;
 
-    // Blending on; depth state is the caller's (off for UI, test-only for 3D text).
-    void draw(const QuadBatch& batch, const Mat4& transform);
+    // Blending on; depth state is the caller's (off for UI, test-only for 3D text). Each draw
+    // call is counted in `stats`.
+    void draw(const QuadBatch& batch, const Mat4& transform, RenderStats& stats);
 
 private:
     const GlApi& gl_;

@@ -55,10 +55,20 @@ void RenderTarget::bind() {
 }
 
 void RenderTarget::read(RgbaImage& out) {
+    resolve();
+    read_resolved(out);
+}
+
+void RenderTarget::resolve() {
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, draw_fbo_);
     gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
     gl_.BlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
                         GL_NEAREST);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
+    gl_.Viewport(0, 0, width_, height_);
+}
+
+void RenderTarget::read_resolved(RgbaImage& out) {
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, resolve_fbo_);
     out.width = width_;
     out.height = height_;

@@ -23,6 +23,11 @@ public:
     void bind();
     // Resolves the samples and reads the pixels, top row first.
     void read(RgbaImage& out);
+    // The two halves of `read`: the samples resolved into the plain colour buffer, which is then
+    // bound for drawing (what needs no multisampling, such as screen-aligned UI, can be drawn
+    // there), and the plain buffer's pixels read back.
+    void resolve();
+    void read_resolved(RgbaImage& out);
 
 private:
     void release();

@@ -1,7 +1,9 @@
-// One frame of drawing: clear to the camera's background, the world with depth, 3D text blended
-// over it without writing depth, then the UI in screen pixels with no depth at all,
-// and the ads over it.
+// One frame of drawing: the sun's shadow map from every shadow caster, then clear to the
+// camera's background, the world with depth, 3D text blended over it without writing depth, then
+// the UI in screen pixels with no depth at all, and the ads over it.
 #include "engine/render/renderer.h"
+
+#include <algorithm>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -17,6 +19,7 @@
 #include "engine/render/quad_renderer.h"
 #include "engine/render/render_target.h"
 #include "engine/render/shader_program.h"
+#include "engine/render/shadow_map.h"
 #include "engine/render/sprite_store.h"
 #include "engine/render/text_atlas_texture.h"
 #include "engine/render/text_font_chain.h"
@@ -55,6 +58,22 @@ struct Renderer::Parts {
     BoxRenderer boxes;
     ModelRenderer models;
     QuadRenderer quads;
+    std::unique_ptr<ShadowMap> shadow_map; // made on the first frame that draws shadows
+    // What draws its depth into the shadow map, in order; a renderer of other world geometry
+    // joins with one line here.
+    std::vector<ShadowCaster> shadow_casters{
+        {[this] { return boxes.opaque_count() > 0; },
+         [this](const Mat4& light, RenderStats& stats) { boxes.draw_depth(light, stats); }},
+        {[this] { return models.model_count() > 0; },
+         [this](const Mat4& light, RenderStats& stats) {
+             models.draw_depth(light);
+             count_model_draws(stats);
+         }}};
+
+    void count_model_draws(RenderStats& stats) const {
+        stats.draw_calls += models.draw_calls();
+        stats.instances += models.model_count();
+    }
     SpriteStore sprites;
     AtlasTexture font_texture;
     UiBuilder ui;
@@ -63,8 +82,8 @@ struct Renderer::Parts {
     std::unique_ptr<RenderTarget> target; // kept between screenshots of the same size
 };
 
-Renderer::Renderer(GlProcLoader loader, bool es, const std::filesystem::path& assets_dir,
-                   Log& log) {
+Renderer::Renderer(GlProcLoader loader, bool es, const std::filesystem::path& assets_dir, Log& log)
+    : log_(log) {
     std::string error;
     if (!load_gl_api(gl_, loader, error))
         throw RenderError(error);
@@ -79,14 +98,25 @@ Renderer::Renderer(GlProcLoader loader, bool es, const std::filesystem::path& as
 Renderer::~Renderer() = default;
 
 void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight& highlight) {
-    Parts& p = *parts_;
     width = std::max(width, 1);
     height = std::max(height, 1);
+    draw_world(scene, width, height);
+    draw_screen(scene, width, height, highlight);
+}
+
+void Renderer::draw_world(const Scene& scene, int width, int height) {
+    Parts& p = *parts_;
     const float aspect = float(width) / float(height);
     Camera* camera = find_main_camera(scene);
     if (camera != nullptr)
         camera->set_drawn_aspect(aspect);
     CameraView view = camera_view(camera, aspect);
+    const SceneLight light = find_scene_light(scene);
+
+    stats_ = RenderStats{};
+    p.boxes.gather(scene, view);
+    p.models.gather(scene);
+    const ShadowMap* shadow = draw_shadow_map(view, light);
 
     gl_.Viewport(0, 0, width, height);
     gl_.Disable(GL_SCISSOR_TEST);
@@ -97,41 +127,74 @@ void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight
 
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
-    p.models.gather(scene);
-    p.models.draw(view, find_scene_light(scene));
-    p.boxes.gather(scene, view);
-    p.boxes.draw(view, find_scene_light(scene));
+    p.models.draw(view, light);
+    p.count_model_draws(stats_);
+    p.boxes.draw(view, light, shadow, stats_);
 
     build_text(*font_, p.world_text_batch,
                [&](QuadBatch& batch) { p.text_meshes.build(scene, view, batch); });
     p.font_texture.sync();
     gl_.DepthMask(GL_FALSE);
-    p.quads.draw(p.world_text_batch, view.view_projection);
+    p.quads.draw(p.world_text_batch, view.view_projection, stats_);
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_DEPTH_TEST);
+    stats_.boxes = p.boxes.box_count();
+    stats_.models = p.models.model_count();
+    stats_.text_quads = p.world_text_batch.vertices().size() / 6;
+}
 
+void Renderer::draw_screen(const Scene& scene, int width, int height,
+                           const UiHighlight& highlight) {
+    Parts& p = *parts_;
     const ScreenSize screen{float(width), float(height)};
     build_text(*font_, p.ui_batch,
                [&](QuadBatch& batch) { p.ui.build(scene, screen, highlight, batch); });
     p.font_texture.sync();
     const glm::mat4 screen_projection =
         glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
-    p.quads.draw(p.ui_batch, screen_projection);
+    p.quads.draw(p.ui_batch, screen_projection, stats_);
     // The ads go over everything the scene draws.
     build_text(*font_, p.ad_batch, [&](QuadBatch& batch) {
         build_ad_quads(scene.engine().ads(), screen, p.ui, batch);
     });
     p.font_texture.sync();
     if (!p.ad_batch.empty())
-        p.quads.draw(p.ad_batch, screen_projection);
-
-    stats_.boxes = p.boxes.box_count();
-    stats_.models = p.models.model_count();
+        p.quads.draw(p.ad_batch, screen_projection, stats_);
     stats_.ui_quads = p.ui_batch.vertices().size() / 6;
     stats_.ad_quads = p.ad_batch.vertices().size() / 6;
-    stats_.text_quads = p.world_text_batch.vertices().size() / 6;
-    stats_.draw_calls = (stats_.boxes > 0 ? 1 : 0) + p.world_text_batch.draws().size() +
-                        p.ui_batch.draws().size() + p.ad_batch.draws().size();
+}
+
+void Renderer::set_shadows(const ShadowOptions& options) {
+    shadows_ = options;
+    shadows_.map_size = std::clamp(shadows_.map_size, 64, 4096);
+    if (parts_->shadow_map && parts_->shadow_map->size() != shadows_.map_size)
+        parts_->shadow_map.reset();
+}
+
+const ShadowMap* Renderer::draw_shadow_map(const CameraView& view, const SceneLight& light) {
+    Parts& p = *parts_;
+    const bool any = std::any_of(p.shadow_casters.begin(), p.shadow_casters.end(),
+                                 [](const ShadowCaster& c) { return c.casts(); });
+    if (!shadows_.enabled || !any)
+        return nullptr;
+    if (!p.shadow_map) {
+        try {
+            p.shadow_map = std::make_unique<ShadowMap>(gl_, shadows_.map_size);
+        } catch (const RenderError& e) {
+            // The world is still drawn, lit everywhere.
+            log_.warning(std::string(e.what()) + "; drawing without shadows");
+            shadows_.enabled = false;
+            return nullptr;
+        }
+    }
+    const ShadowFit fit =
+        fit_shadow(view, light.direction, shadows_.distance, p.shadow_map->size());
+    p.shadow_map->begin(fit);
+    for (const ShadowCaster& caster : p.shadow_casters)
+        if (caster.casts())
+            caster.draw_depth(fit.view_projection, stats_);
+    p.shadow_map->end();
+    return p.shadow_map.get();
 }
 
 void Renderer::draw_to_image(const Scene& scene, int width, int height, RgbaImage& out) {
@@ -140,9 +203,15 @@ void Renderer::draw_to_image(const Scene& scene, int width, int height, RgbaImag
         p.target.reset();
         p.target = std::make_unique<RenderTarget>(gl_, width, height);
     }
+    // The world multisampled; the UI, whose edges are the screen's rows and columns, after the
+    // resolve: blending a full screen of panels and glyphs once a pixel instead of once a sample.
     p.target->bind();
-    draw(scene, width, height);
-    p.target->read(out);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    draw_world(scene, width, height);
+    p.target->resolve();
+    draw_screen(scene, width, height, {});
+    p.target->read_resolved(out);
 }
 
 } // namespace engine

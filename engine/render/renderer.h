@@ -4,12 +4,15 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/math/types.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/image_file.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/ui_builder.h"
 
 namespace engine {
@@ -17,15 +20,24 @@ namespace engine {
 class Scene;
 class Log;
 class FontAtlas;
+class ShadowMap;
+struct CameraView;
+struct SceneLight;
 
-struct RendererStats {
-    size_t boxes = 0;
-    size_t models = 0; // voxel models drawn, in one instanced call per mesh
-    size_t ui_quads = 0;
-    size_t text_quads = 0;
-    size_t ad_quads = 0; // the banner and a shown ad, over the UI
-    // Quad draws exactly; the boxes' passes (opaque, translucent) count as one.
-    size_t draw_calls = 0;
+// Something that casts the sun's shadow: whether it has anything to cast this frame (the pass is
+// skipped when nothing has), and the drawing of its depth with the light's view-projection,
+// counted in the stats.
+struct ShadowCaster {
+    std::function<bool()> casts;
+    std::function<void(const Mat4& light_view_projection, RenderStats& stats)> draw_depth;
+};
+
+// The sun's shadows: whether they are drawn, the map's size in texels, and how far from the
+// camera (world units along its view) they reach; past that they fade out.
+struct ShadowOptions {
+    bool enabled = true;
+    int map_size = 1024;
+    float distance = 40.0f;
 };
 
 class Renderer {
@@ -43,16 +55,29 @@ public:
     // Draws into an offscreen image of that size and reads it back.
     void draw_to_image(const Scene& scene, int width, int height, RgbaImage& out);
 
+    // Shadows on or off, the map's size and reach; they take effect at the next frame. When the
+    // driver cannot make the map, a warning is logged and shadows are turned off.
+    void set_shadows(const ShadowOptions& options);
+    const ShadowOptions& shadows() const { return shadows_; }
+
     const FontAtlas& font() const { return *font_; }
-    const RendererStats& stats() const { return stats_; }
+    // What the last drawn frame took: draw calls, instances, triangles.
+    const RenderStats& stats() const { return stats_; }
     const std::string& gl_description() const { return gl_description_; }
 
 private:
     struct Parts;
+    // The world (shadow map, boxes, 3D text) with depth; then the UI and ads over it.
+    void draw_world(const Scene& scene, int width, int height);
+    void draw_screen(const Scene& scene, int width, int height, const UiHighlight& highlight);
+    // The depth pass from the light; null when shadows are off or nothing casts.
+    const ShadowMap* draw_shadow_map(const CameraView& view, const SceneLight& light);
+    Log& log_;
     GlApi gl_;
     std::unique_ptr<FontAtlas> font_;
     std::unique_ptr<Parts> parts_;
-    RendererStats stats_;
+    RenderStats stats_;
+    ShadowOptions shadows_;
     std::string gl_description_;
 };
 
