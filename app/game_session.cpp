@@ -5,6 +5,7 @@
 #include <random>
 
 #include "app/missing_scene.h"
+#include "app/script_json_line.h"
 #include "engine/store/settings_store.h"
 #include "game/game_classes.h"
 #include "game/online/score_endpoint.h"
@@ -72,7 +73,7 @@ std::string dump_store(engine::Engine& engine) {
         else
             out[key] = {{"type", "text"}, {"value", std::get<std::string>(value)}};
     }
-    return out.dump();
+    return json_line(out);
 }
 
 } // namespace app

@@ -113,7 +113,7 @@ void Engine::open_scene(int build_index) {
             log_.error("no scene has build index " + std::to_string(build_index));
             return;
         }
-        load_scene_document(*scene_, read_json_file(file), *templates_);
+        load_scene_file(*scene_, file, *templates_);
     } catch (const std::exception& e) {
         scene_error_ = e.what();
         log_.error("scene " + std::to_string(build_index) + " failed to load: " + e.what());

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/store/settings_file_check.h"
+
 namespace engine {
 
 namespace {
@@ -99,6 +101,32 @@ void prepare(sqlite3* db) {
         throw OpenError("the settings table is missing", true);
 }
 
+// Why a write failed, in words the player can act on.
+std::string write_failure(sqlite3* db) {
+    switch (sqlite3_errcode(db)) {
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_READONLY:
+        return "the file is read-only";
+    default:
+        return sqlite3_errmsg(db);
+    }
+}
+
+// A committed write at start, so that a file SQLite could only open read-only, or a disk with no
+// room for the journal, stops the game before the player's progress depends on it.
+void probe_write(sqlite3* db) {
+    if (sqlite3_db_readonly(db, "main") == 1)
+        throw OpenError("the file is read-only", false);
+    const std::string sql = "BEGIN IMMEDIATE; PRAGMA user_version=" +
+                            std::to_string(query_int(db, "PRAGMA user_version")) + "; COMMIT";
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::string why = write_failure(db);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw OpenError("cannot write: " + why, false);
+    }
+}
+
 std::filesystem::path aside_name(const std::filesystem::path& file) {
     std::time_t now = std::time(nullptr);
     char stamp[32];
@@ -142,6 +170,7 @@ sqlite3* open_db(const std::filesystem::path& file) {
     }
     try {
         prepare(db);
+        probe_write(db);
     } catch (...) {
         sqlite3_close(db);
         throw;
@@ -155,6 +184,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
     std::error_code ec;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
+    check_settings_file_writable(file);
     sqlite3* db = nullptr;
     try {
         db = open_db(file);
@@ -222,6 +252,11 @@ std::string SettingsStore::get_text(const std::string& key) const {
     return v ? *v : std::string();
 }
 
+void SettingsStore::failed(std::string why) {
+    ++failed_writes_;
+    last_failure_ = std::move(why);
+}
+
 bool SettingsStore::set_int(const std::string& key, int32_t value) {
     return write(key, value);
 }
@@ -235,8 +270,12 @@ bool SettingsStore::write(const std::string& key, const Value& value) {
     const char* sql = "INSERT INTO settings(key, int_value, text_value) VALUES(?1, ?2, ?3) "
                       "ON CONFLICT(key) DO UPDATE SET int_value=excluded.int_value, "
                       "text_value=excluded.text_value";
-    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
+        failed(write_failure(db_));
+        std::fprintf(stderr, "settings: could not store \"%s\" in %s: %s\n", key.c_str(),
+                     file_.c_str(), last_failure_.c_str());
         return false;
+    }
     sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
     if (const int32_t* i = std::get_if<int32_t>(&value)) {
         sqlite3_bind_int64(st, 2, *i);
@@ -249,8 +288,9 @@ bool SettingsStore::write(const std::string& key, const Value& value) {
     int rc = sqlite3_step(st);
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
-        std::fprintf(stderr, "settings: could not store \"%s\": %s\n", key.c_str(),
-                     sqlite3_errmsg(db_));
+        failed(write_failure(db_));
+        std::fprintf(stderr, "settings: could not store \"%s\" in %s: %s\n", key.c_str(),
+                     file_.c_str(), last_failure_.c_str());
         return false;
     }
     values_[key] = value;
@@ -260,7 +300,9 @@ bool SettingsStore::write(const std::string& key, const Value& value) {
 bool SettingsStore::delete_all() {
     char* err = nullptr;
     if (sqlite3_exec(db_, "DELETE FROM settings", nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "settings: could not delete all keys: %s\n", err ? err : "");
+        failed(write_failure(db_));
+        std::fprintf(stderr, "settings: could not delete all keys in %s: %s\n", file_.c_str(),
+                     last_failure_.c_str());
         sqlite3_free(err);
         return false;
     }
