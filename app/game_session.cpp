@@ -55,6 +55,8 @@ GameEngine make_game_engine(const Options& options) {
     eo.seed = options.seed ? *options.seed : std::random_device{}();
     eo.config = options.config;
     eo.config["data_dir"] = options.data_dir.string();
+    // What the player reads when the settings store refuses a write ("progress cannot be saved").
+    eo.config.emplace("store_failure_notice", "İlerleme kaydedilemiyor");
     eo.audio_device = !options.headless;
     eo.browser = !options.headless;
     eo.ads_wait_for_close = !options.headless;
