@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <sqlite3.h>
 #include <stdexcept>
@@ -39,8 +40,24 @@ bool damaged(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
+// Why SQLite failed, in words the player can act on.
+std::string reason(sqlite3* db) {
+    switch (sqlite3_errcode(db)) {
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_READONLY:
+        return "the file is read-only";
+    case SQLITE_IOERR:
+        // The system's reason says more than "disk I/O error": "No space left on device".
+        return std::string(sqlite3_errmsg(db)) + " (" + std::strerror(sqlite3_system_errno(db)) +
+               ")";
+    default:
+        return sqlite3_errmsg(db);
+    }
+}
+
 [[noreturn]] void fail(sqlite3* db) {
-    throw OpenError(sqlite3_errmsg(db), damaged(sqlite3_extended_errcode(db)));
+    throw OpenError(reason(db), damaged(sqlite3_extended_errcode(db)));
 }
 
 void exec(sqlite3* db, const char* sql) {
@@ -101,18 +118,6 @@ void prepare(sqlite3* db) {
         throw OpenError("the settings table is missing", true);
 }
 
-// Why a write failed, in words the player can act on.
-std::string write_failure(sqlite3* db) {
-    switch (sqlite3_errcode(db)) {
-    case SQLITE_FULL:
-        return "the disk is full";
-    case SQLITE_READONLY:
-        return "the file is read-only";
-    default:
-        return sqlite3_errmsg(db);
-    }
-}
-
 // A committed write at start, so that a file SQLite could only open read-only, or a disk with no
 // room for the journal, stops the game before the player's progress depends on it.
 void probe_write(sqlite3* db) {
@@ -121,7 +126,7 @@ void probe_write(sqlite3* db) {
     const std::string sql = "BEGIN IMMEDIATE; PRAGMA user_version=" +
                             std::to_string(query_int(db, "PRAGMA user_version")) + "; COMMIT";
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        std::string why = write_failure(db);
+        std::string why = reason(db);
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw OpenError("cannot write: " + why, false);
     }
@@ -271,7 +276,7 @@ bool SettingsStore::write(const std::string& key, const Value& value) {
                       "ON CONFLICT(key) DO UPDATE SET int_value=excluded.int_value, "
                       "text_value=excluded.text_value";
     if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
-        failed(write_failure(db_));
+        failed(reason(db_));
         std::fprintf(stderr, "settings: could not store \"%s\" in %s: %s\n", key.c_str(),
                      file_.c_str(), last_failure_.c_str());
         return false;
@@ -288,7 +293,7 @@ bool SettingsStore::write(const std::string& key, const Value& value) {
     int rc = sqlite3_step(st);
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
-        failed(write_failure(db_));
+        failed(reason(db_));
         std::fprintf(stderr, "settings: could not store \"%s\" in %s: %s\n", key.c_str(),
                      file_.c_str(), last_failure_.c_str());
         return false;
@@ -300,7 +305,7 @@ bool SettingsStore::write(const std::string& key, const Value& value) {
 bool SettingsStore::delete_all() {
     char* err = nullptr;
     if (sqlite3_exec(db_, "DELETE FROM settings", nullptr, nullptr, &err) != SQLITE_OK) {
-        failed(write_failure(db_));
+        failed(reason(db_));
         std::fprintf(stderr, "settings: could not delete all keys in %s: %s\n", file_.c_str(),
                      last_failure_.c_str());
         sqlite3_free(err);
