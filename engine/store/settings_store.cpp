@@ -257,9 +257,12 @@ std::string SettingsStore::get_text(const std::string& key) const {
     return v ? *v : std::string();
 }
 
-void SettingsStore::failed(std::string why) {
+bool SettingsStore::refused(const std::string& what) {
     ++failed_writes_;
-    last_failure_ = std::move(why);
+    last_failure_ = reason(db_);
+    std::fprintf(stderr, "settings: could not %s in %s: %s\n", what.c_str(), file_.c_str(),
+                 last_failure_.c_str());
+    return false;
 }
 
 bool SettingsStore::set_int(const std::string& key, int32_t value) {
@@ -276,10 +279,7 @@ bool SettingsStore::write(const std::string& key, const Value& value) {
                       "ON CONFLICT(key) DO UPDATE SET int_value=excluded.int_value, "
                       "text_value=excluded.text_value";
     if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
-        failed(reason(db_));
-        std::fprintf(stderr, "settings: could not store \"%s\" in %s: %s\n", key.c_str(),
-                     file_.c_str(), last_failure_.c_str());
-        return false;
+        return refused("store \"" + key + "\"");
     }
     sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
     if (const int32_t* i = std::get_if<int32_t>(&value)) {
@@ -293,24 +293,15 @@ bool SettingsStore::write(const std::string& key, const Value& value) {
     int rc = sqlite3_step(st);
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
-        failed(reason(db_));
-        std::fprintf(stderr, "settings: could not store \"%s\" in %s: %s\n", key.c_str(),
-                     file_.c_str(), last_failure_.c_str());
-        return false;
+        return refused("store \"" + key + "\"");
     }
     values_[key] = value;
     return true;
 }
 
 bool SettingsStore::delete_all() {
-    char* err = nullptr;
-    if (sqlite3_exec(db_, "DELETE FROM settings", nullptr, nullptr, &err) != SQLITE_OK) {
-        failed(reason(db_));
-        std::fprintf(stderr, "settings: could not delete all keys in %s: %s\n", file_.c_str(),
-                     last_failure_.c_str());
-        sqlite3_free(err);
-        return false;
-    }
+    if (sqlite3_exec(db_, "DELETE FROM settings", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return refused("delete all keys");
     values_.clear();
     return true;
 }

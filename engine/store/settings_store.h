@@ -52,7 +52,8 @@ private:
     SettingsStore(sqlite3* db, std::filesystem::path file);
     bool write(const std::string& key, const Value& value);
     void load();
-    void failed(std::string why);
+    // Counts a write the database refused and says so on stderr; returns false.
+    bool refused(const std::string& what);
 
     sqlite3* db_;
     std::filesystem::path file_;

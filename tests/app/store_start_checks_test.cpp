@@ -156,7 +156,10 @@ TEST_F(StoreStartChecks, AReadOnlyJournalFile) {
                              fs::perms::others_read);
     if (getuid() != 0)
         fs::permissions(wal, fs::perms::owner_write, fs::perm_options::remove);
-    expect_refused_then_fixed(wal + " is read-only", [&] { give(wal); });
+    expect_refused_then_fixed(wal + " is read-only", [&] {
+        give(wal);
+        fs::permissions(wal, fs::perms::owner_write, fs::perm_options::add);
+    });
 }
 
 TEST_F(StoreStartChecks, AFolderThatTakesNoNewFiles) {
