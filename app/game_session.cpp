@@ -5,6 +5,7 @@
 #include <random>
 
 #include "app/missing_scene.h"
+#include "app/script_json_line.h"
 #include "engine/store/settings_store.h"
 #include "game/game_classes.h"
 #include "game/online/score_endpoint.h"
@@ -55,6 +56,8 @@ GameEngine make_game_engine(const Options& options) {
     eo.seed = options.seed ? *options.seed : std::random_device{}();
     eo.config = options.config;
     eo.config["data_dir"] = options.data_dir.string();
+    // What the player reads when the settings store refuses a write ("progress cannot be saved").
+    eo.config.emplace("store_failure_notice", "İlerleme kaydedilemiyor");
     eo.audio_device = !options.headless;
     eo.browser = !options.headless;
     eo.ads_wait_for_close = !options.headless;
@@ -74,7 +77,7 @@ std::string dump_store(engine::Engine& engine) {
         else
             out[key] = {{"type", "text"}, {"value", std::get<std::string>(value)}};
     }
-    return out.dump();
+    return json_line(out);
 }
 
 } // namespace app

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "app/screenshot.h"
 #include "engine/input/keys.h"
@@ -136,11 +137,15 @@ void check(const ScriptCommand& c) {
 
 std::vector<ScriptCommand> parse_script(const std::string& text) {
     std::vector<ScriptCommand> commands;
-    std::istringstream in(text);
+    // Editors may save a byte-order mark; it is not part of the first command.
+    const std::string_view bom = "\xEF\xBB\xBF";
+    std::istringstream in(text.compare(0, bom.size(), bom) == 0 ? text.substr(bom.size()) : text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        if (size_t nul = line.find('\0'); nul != std::string::npos)
+            throw ScriptError(number, "a NUL byte at column " + std::to_string(nul + 1));
         std::vector<std::string> words = split_words(line, number);
         if (words.empty())
             continue;

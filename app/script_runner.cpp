@@ -9,6 +9,7 @@
 #include "app/ad_calls_json.h"
 #include "app/object_query.h"
 #include "app/screenshot.h"
+#include "app/script_json_line.h"
 #include "engine/core/engine.h"
 #include "engine/math/number_text.h"
 #include "engine/net/http_client.h"
@@ -33,7 +34,7 @@ int ScriptRunner::run(const std::vector<ScriptCommand>& commands) {
 void ScriptRunner::fail(const ScriptCommand& c, const std::string& message) {
     ++failures_;
     nlohmann::json j{{"line", c.line}, {"error", message}};
-    out_ << j.dump() << std::endl;
+    out_ << json_line(j) << std::endl;
 }
 
 engine::Object* ScriptRunner::object_for(const ScriptCommand& c, const std::string& name) {
@@ -77,7 +78,7 @@ void ScriptRunner::count(const ScriptCommand& c) {
         j = {{"class", name}, {"count", count_with_class(engine_.scene(), name)}};
     else
         j = {{"tag", name}, {"count", engine_.scene().find_with_tag(name).size()}};
-    out_ << j.dump() << std::endl;
+    out_ << json_line(j) << std::endl;
 }
 
 void ScriptRunner::execute(const ScriptCommand& c) {
@@ -147,19 +148,19 @@ void ScriptRunner::execute(const ScriptCommand& c) {
                 j["missing"] = true;
             if (!engine_.scene_error().empty())
                 j["error"] = engine_.scene_error();
-            out_ << j.dump() << std::endl;
+            out_ << json_line(j) << std::endl;
             return;
         }
         if (a[0] == "ads") {
             auto* local = dynamic_cast<engine::LocalAdSdk*>(&engine_.ads());
             if (local == nullptr)
                 return fail(c, "the ad SDK in use records no calls");
-            out_ << ad_calls_json(local->calls()).dump() << std::endl;
+            out_ << json_line(ad_calls_json(local->calls())) << std::endl;
             return;
         }
         engine::Object* o = object_for(c, a[0]);
         if (o != nullptr)
-            out_ << describe_object(*o, a[0]).dump() << std::endl;
+            out_ << json_line(describe_object(*o, a[0])) << std::endl;
     } else if (v == "count") {
         count(c);
     } else if (v == "screenshot") {
@@ -171,7 +172,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         nlohmann::json j{{"screenshot", a[0]}, {"drawn", drawn}};
         if (!message.empty())
             j["message"] = message;
-        out_ << j.dump() << std::endl;
+        out_ << json_line(j) << std::endl;
     } else if (v == "store") {
         engine::SettingsStore& store = engine_.store();
         if (a[0] == "clear")
@@ -184,7 +185,7 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         std::string text;
         for (const std::string& w : a)
             text += (text.empty() ? "" : " ") + w;
-        out_ << nlohmann::json{{"echo", text}}.dump() << std::endl;
+        out_ << json_line(nlohmann::json{{"echo", text}}) << std::endl;
     }
 }
 

@@ -2,9 +2,11 @@
 // first, then the fields, so that references may point anywhere in the file.
 #include "engine/assets/scene_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/json_nesting.h"
 #include "engine/assets/template_store.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -33,6 +35,35 @@ Vec3 read_vec3(const Json& j, const std::string& where) {
     return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
 }
 
+// Levels of objects from `t` down to its deepest descendant, `t` included. Trees here were built
+// under the nesting limit, so the recursion is shallow.
+size_t tree_height(const Transform& t) {
+    size_t below = 0;
+    for (const Object* child : t.children())
+        below = std::max(below, tree_height(child->transform()));
+    return below + 1;
+}
+
+size_t depth_of(const Transform* parent) {
+    size_t depth = 0;
+    for (const Transform* t = parent; t != nullptr; t = t->parent())
+        ++depth;
+    return depth;
+}
+
+// The place of an object too deep, shortened: its first steps and its last, not hundreds.
+std::string short_place(const std::string& where) {
+    constexpr size_t kKeep = 60;
+    if (where.size() <= 2 * kKeep)
+        return where;
+    return where.substr(0, kKeep) + "..." + where.substr(where.size() - kKeep);
+}
+
+[[noreturn]] void too_deep(const std::string& where) {
+    throw SceneFileError(short_place(where) + ": objects nest more than " +
+                         std::to_string(kMaxObjectNesting) + " deep");
+}
+
 class Builder {
 public:
     Builder(Scene& scene, TemplateStore& templates) : scene_(scene), templates_(templates) {}
@@ -41,13 +72,19 @@ public:
         if (!desc.is_object())
             throw SceneFileError(where + ": an object must be a JSON object");
         check_keys(desc, where);
+        const size_t depth = depth_of(parent) + 1;
+        if (depth > kMaxObjectNesting)
+            too_deep(where);
         Object* o = nullptr;
         // A template instance's own components, which entries of their class change.
         std::vector<Component*> inherited;
         if (auto t = desc.find("template"); t != desc.end()) {
             if (!t->is_string())
                 throw SceneFileError(where + ": \"template\" must be a name");
-            o = scene_.instantiate(templates_.get(t->get<std::string>()), parent);
+            Object& source = templates_.get(t->get<std::string>());
+            if (depth - 1 + tree_height(source.transform()) > kMaxObjectNesting)
+                too_deep(where);
+            o = scene_.instantiate(source, parent);
             for (const auto& c : o->components())
                 inherited.push_back(c.get());
         } else {
@@ -190,9 +227,23 @@ Json read_json_file(const std::filesystem::path& file) {
         throw SceneFileError("cannot open " + file.string());
     std::stringstream ss;
     ss << in.rdbuf();
+    const std::string text = ss.str();
+    if (auto at = find_too_deep_nesting(text, kMaxJsonNesting))
+        throw SceneFileError(file.string() + ": byte " + std::to_string(*at) +
+                             ": values nest more than " + std::to_string(kMaxJsonNesting) +
+                             " deep");
     try {
-        return Json::parse(ss.str());
+        return Json::parse(text);
     } catch (const Json::parse_error& e) {
+        throw SceneFileError(file.string() + ": " + e.what());
+    }
+}
+
+void load_scene_file(Scene& scene, const std::filesystem::path& file, TemplateStore& templates) {
+    Json doc = read_json_file(file);
+    try {
+        load_scene_document(scene, doc, templates);
+    } catch (const SceneFileError& e) {
         throw SceneFileError(file.string() + ": " + e.what());
     }
 }

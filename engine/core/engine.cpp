@@ -15,6 +15,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_classes.h"
 #include "engine/store/settings_store.h"
+#include "engine/store/store_failure_notice.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_classes.h"
 
@@ -48,6 +49,7 @@ Engine::Engine(EngineOptions options)
     http_ = std::make_unique<HttpClient>(&log_);
     store_ = options.settings_file.empty() ? SettingsStore::in_memory()
                                            : SettingsStore::open(options.settings_file);
+    store_notice_ = std::make_unique<StoreFailureNotice>(config("store_failure_notice"));
     audio_ = std::make_unique<AudioMixer>(log_, assets_dir_ / "sounds", options.audio_device);
     browser_ = options.browser;
     if (options.ads)
@@ -119,7 +121,7 @@ void Engine::read_scene(int build_index) {
             log_.error("no scene has build index " + std::to_string(build_index));
             return;
         }
-        load_scene_document(*scene_, read_json_file(file), *templates_);
+        load_scene_file(*scene_, file, *templates_);
     } catch (const std::exception& e) {
         scene_error_ = e.what();
         log_.error("scene " + std::to_string(build_index) + " failed to load: " + e.what());
@@ -192,6 +194,7 @@ void Engine::frame() {
     ++frame_count_;
     if (pending_scene_)
         open_scene(*pending_scene_);
+    store_notice_->after_frame(*scene_, *store_);
 }
 
 void Engine::open_url(const std::string& url) {

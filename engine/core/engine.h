@@ -25,6 +25,7 @@ class HttpClient;
 class Button;
 class AdSdk;
 class Engine;
+class StoreFailureNotice;
 
 struct EngineOptions {
     std::filesystem::path assets_dir;    // empty: the installed or source assets folder
@@ -130,6 +131,8 @@ private:
     // outlives it, and before the log it reports to.
     std::unique_ptr<HttpClient> http_;
     std::unique_ptr<SettingsStore> store_;
+    // Shows the config text "store_failure_notice" after a frame in which a write was refused.
+    std::unique_ptr<StoreFailureNotice> store_notice_;
     // Its events are pumped with the HTTP completions; it outlives the scenes, and handlers of
     // components that went with a scene are dropped, never called.
     std::unique_ptr<AdSdk> ads_;

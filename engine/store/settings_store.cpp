@@ -4,10 +4,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <system_error>
+
+#include "engine/store/settings_file_check.h"
 
 namespace engine {
 
@@ -37,8 +40,24 @@ bool damaged(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
+// Why SQLite failed, in words the player can act on.
+std::string reason(sqlite3* db) {
+    switch (sqlite3_errcode(db)) {
+    case SQLITE_FULL:
+        return "the disk is full";
+    case SQLITE_READONLY:
+        return "the file is read-only";
+    case SQLITE_IOERR:
+        // The system's reason says more than "disk I/O error": "No space left on device".
+        return std::string(sqlite3_errmsg(db)) + " (" + std::strerror(sqlite3_system_errno(db)) +
+               ")";
+    default:
+        return sqlite3_errmsg(db);
+    }
+}
+
 [[noreturn]] void fail(sqlite3* db) {
-    throw OpenError(sqlite3_errmsg(db), damaged(sqlite3_extended_errcode(db)));
+    throw OpenError(reason(db), damaged(sqlite3_extended_errcode(db)));
 }
 
 void exec(sqlite3* db, const char* sql) {
@@ -99,6 +118,20 @@ void prepare(sqlite3* db) {
         throw OpenError("the settings table is missing", true);
 }
 
+// A committed write at start, so that a file SQLite could only open read-only, or a disk with no
+// room for the journal, stops the game before the player's progress depends on it.
+void probe_write(sqlite3* db) {
+    if (sqlite3_db_readonly(db, "main") == 1)
+        throw OpenError("the file is read-only", false);
+    const std::string sql = "BEGIN IMMEDIATE; PRAGMA user_version=" +
+                            std::to_string(query_int(db, "PRAGMA user_version")) + "; COMMIT";
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+        std::string why = reason(db);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw OpenError("cannot write: " + why, false);
+    }
+}
+
 std::filesystem::path aside_name(const std::filesystem::path& file) {
     std::time_t now = std::time(nullptr);
     char stamp[32];
@@ -142,6 +175,7 @@ sqlite3* open_db(const std::filesystem::path& file) {
     }
     try {
         prepare(db);
+        probe_write(db);
     } catch (...) {
         sqlite3_close(db);
         throw;
@@ -155,6 +189,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
     std::error_code ec;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
+    check_settings_file_writable(file);
     sqlite3* db = nullptr;
     try {
         db = open_db(file);
@@ -222,6 +257,14 @@ std::string SettingsStore::get_text(const std::string& key) const {
     return v ? *v : std::string();
 }
 
+bool SettingsStore::refused(const std::string& what) {
+    ++failed_writes_;
+    last_failure_ = reason(db_);
+    std::fprintf(stderr, "settings: could not %s in %s: %s\n", what.c_str(), file_.c_str(),
+                 last_failure_.c_str());
+    return false;
+}
+
 bool SettingsStore::set_int(const std::string& key, int32_t value) {
     return write(key, value);
 }
@@ -235,8 +278,9 @@ bool SettingsStore::write(const std::string& key, const Value& value) {
     const char* sql = "INSERT INTO settings(key, int_value, text_value) VALUES(?1, ?2, ?3) "
                       "ON CONFLICT(key) DO UPDATE SET int_value=excluded.int_value, "
                       "text_value=excluded.text_value";
-    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
-        return false;
+    if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
+        return refused("store \"" + key + "\"");
+    }
     sqlite3_bind_text(st, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
     if (const int32_t* i = std::get_if<int32_t>(&value)) {
         sqlite3_bind_int64(st, 2, *i);
@@ -249,21 +293,15 @@ bool SettingsStore::write(const std::string& key, const Value& value) {
     int rc = sqlite3_step(st);
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
-        std::fprintf(stderr, "settings: could not store \"%s\": %s\n", key.c_str(),
-                     sqlite3_errmsg(db_));
-        return false;
+        return refused("store \"" + key + "\"");
     }
     values_[key] = value;
     return true;
 }
 
 bool SettingsStore::delete_all() {
-    char* err = nullptr;
-    if (sqlite3_exec(db_, "DELETE FROM settings", nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "settings: could not delete all keys: %s\n", err ? err : "");
-        sqlite3_free(err);
-        return false;
-    }
+    if (sqlite3_exec(db_, "DELETE FROM settings", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return refused("delete all keys");
     values_.clear();
     return true;
 }

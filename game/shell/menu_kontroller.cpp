@@ -23,8 +23,10 @@ using online::required;
 
 const char* const kNameTaken = "Bu isim kullanılıyor. Lütfen başka bir isim yazınız!";
 const char* const kNameRegistered = "Başarılı";
+const char* const kNotSaved = "İlerleme kaydedilemiyor";
 const engine::Color kYellow{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
 const engine::Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
+const engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 
 void show(engine::Object& panel, bool shown) {
     panel.set_active(shown);
@@ -182,30 +184,48 @@ void menu_kontroller::on_name_check(const std::string& isimm, const std::string&
     gelen_sorgu = protocol::cut_reply(body);
     const std::vector<std::string> pieces = gelen_sorgu;
     const std::string typed = engine::lower_case(isimm);
-    // Every used piece gets both tests, in order: the last match decides the status line.
+    // Every used piece gets both tests, in order: the last match decides the status line. The
+    // name is registered by the first "kayityok" only: a reply repeating it must not store,
+    // send and load once a piece.
+    Registration registration = Registration::not_tried;
     for (size_t k = 0; k + 1 < pieces.size(); ++k) {
         if (engine::lower_case(pieces[k]) == typed) {
             engine::Label& status = required(uyari_yazi, "menu_kontroller.uyari_yazi");
             status.text = kNameTaken;
             status.color = kYellow;
         }
-        if (pieces[k] == protocol::name_free)
-            register_name(isimm);
+        if (pieces[k] != protocol::name_free)
+            continue;
+        if (registration == Registration::not_tried)
+            registration = register_name(isimm);
+        else
+            show_registration(registration);
     }
 }
 
-void menu_kontroller::register_name(const std::string& isimm) {
-    engine::Label& status = required(uyari_yazi, "menu_kontroller.uyari_yazi");
-    status.text = kNameRegistered;
-    status.color = kGreen;
-    required(oyuncuyz, "menu_kontroller.oyuncuyz").text = isimm;
+menu_kontroller::Registration menu_kontroller::register_name(const std::string& isimm) {
     engine::SettingsStore& store = engine().store();
-    store.set_text(progress::kPlayerName, isimm);
+    // Nothing goes on as if the name were kept when the store refused it: no record is added
+    // under an empty name and the level does not open; the panel stays for another try.
+    if (!store.set_text(progress::kPlayerName, isimm)) {
+        show_registration(Registration::not_stored);
+        return Registration::not_stored;
+    }
+    show_registration(Registration::stored);
+    required(oyuncuyz, "menu_kontroller.oyuncuyz").text = isimm;
     show(required(isimpanel, "menu_kontroller.isimpanel"), false);
     if (oyundan == 1) {
         veriEkle(store.get_text(progress::kPlayerName));
         engine().load_scene(progress::kFirstLevel);
     }
+    return Registration::stored;
+}
+
+void menu_kontroller::show_registration(Registration registration) {
+    engine::Label& status = required(uyari_yazi, "menu_kontroller.uyari_yazi");
+    bool stored = registration == Registration::stored;
+    status.text = stored ? kNameRegistered : kNotSaved;
+    status.color = stored ? kGreen : kRed;
 }
 
 void menu_kontroller::on_board(const std::string& body) {

@@ -70,7 +70,10 @@ private:
     void load_level(int build_index);
     void on_name_check(const std::string& isimm, const std::string& body);
     void on_board(const std::string& body);
-    void register_name(const std::string& isimm);
+    // How a reply's first "kayityok" went: the later ones of the same reply only show it again.
+    enum class Registration { not_tried, stored, not_stored };
+    Registration register_name(const std::string& isimm);
+    void show_registration(Registration registration);
     // Shows or clears the unreachable-server notice; before the reply is handled.
     void note_answer(bool answered);
 

@@ -20,11 +20,12 @@
 
 namespace online_test {
 
-inline std::unique_ptr<engine::Engine> game_engine(const std::string& server_url,
-                                                   uint64_t seed = 7) {
+inline std::unique_ptr<engine::Engine> game_engine(const std::string& server_url, uint64_t seed = 7,
+                                                   std::filesystem::path settings_file = {}) {
     engine::EngineOptions o;
     o.config["server_url"] = server_url;
     o.seed = seed;
+    o.settings_file = std::move(settings_file); // empty: in memory
     auto e = std::make_unique<engine::Engine>(std::move(o));
     game::register_game_classes(e->classes());
     return e;
@@ -32,8 +33,9 @@ inline std::unique_ptr<engine::Engine> game_engine(const std::string& server_url
 
 class Game {
 public:
-    explicit Game(const std::string& server_url, uint64_t seed = 7)
-        : engine_(game_engine(server_url, seed)) {
+    explicit Game(const std::string& server_url, uint64_t seed = 7,
+                  std::filesystem::path settings_file = {})
+        : engine_(game_engine(server_url, seed, std::move(settings_file))) {
         engine_->log().set_sink(
             [this](engine::LogLevel, std::string_view m) { log.emplace_back(m); });
     }
