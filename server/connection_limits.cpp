@@ -57,8 +57,8 @@ int connections_within_descriptor_limit(int wanted, int reserve) {
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
         return std::max(1, wanted);
     }
-    const long long spare =
-        static_cast<long long>(limit.rlim_cur) - open_descriptors() - static_cast<long long>(reserve);
+    const long long spare = static_cast<long long>(limit.rlim_cur) - open_descriptors() -
+                            static_cast<long long>(reserve);
     return static_cast<int>(std::clamp<long long>(spare, 1, std::max(1, wanted)));
 }
 

@@ -24,7 +24,8 @@ namespace http = beast::http;
 
 // The buffer holds one request's header and body as they arrive, and what a client pipelined
 // behind them; a request within the limits always fits.
-constexpr std::size_t buffer_bytes = request_limits::header_bytes + request_limits::body_bytes + 1024;
+constexpr std::size_t buffer_bytes =
+    request_limits::header_bytes + request_limits::body_bytes + 1024;
 // An idle connection keeps at most this much buffer.
 constexpr std::size_t idle_buffer_bytes = 2048;
 constexpr std::size_t first_read_bytes = 1024;
@@ -107,10 +108,9 @@ template <class Stream> void HttpConnection<Stream>::read_header() {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(request_limits::header_bytes));
     parser_->body_limit(request_limits::body_bytes);
-    http::async_read_header(stream_, buffer_, *parser_,
-                            [self = this->shared_from_this()](error_code ec, std::size_t) {
-                                self->on_header(ec);
-                            });
+    http::async_read_header(
+        stream_, buffer_, *parser_,
+        [self = this->shared_from_this()](error_code ec, std::size_t) { self->on_header(ec); });
 }
 
 template <class Stream> void HttpConnection<Stream>::on_header(error_code ec) {
@@ -125,13 +125,12 @@ template <class Stream> void HttpConnection<Stream>::on_header(error_code ec) {
     }
     if (static_cast<std::size_t>(std::distance(request.begin(), request.end())) >
         request_limits::fields) {
-        return refuse(431, "more than " + std::to_string(request_limits::fields) +
-                               " header fields");
+        return refuse(431,
+                      "more than " + std::to_string(request_limits::fields) + " header fields");
     }
     // Without a length or chunks the body would run to the end of the connection, which is
     // not allowed of a request; the commands need the body, so say what is missing.
-    if (request.method() == http::verb::post && !parser_->content_length() &&
-        !parser_->chunked()) {
+    if (request.method() == http::verb::post && !parser_->content_length() && !parser_->chunked()) {
         return refuse(411, "Content-Length required");
     }
     if (parser_->is_done()) {
@@ -183,10 +182,9 @@ template <class Stream> void HttpConnection<Stream>::send(HttpResponse response)
         return;
     }
     response_ = std::move(response);
-    http::async_write(stream_, *response_,
-                      [self = this->shared_from_this()](error_code ec, std::size_t) {
-                          self->on_sent(ec);
-                      });
+    http::async_write(
+        stream_, *response_,
+        [self = this->shared_from_this()](error_code ec, std::size_t) { self->on_sent(ec); });
 }
 
 template <class Stream> void HttpConnection<Stream>::on_sent(error_code ec) {

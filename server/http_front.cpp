@@ -79,10 +79,9 @@ constexpr std::string_view over_capacity_reply =
 // still held by their pending handlers go before the registries, limits and workers they use.
 struct HttpFront::Running {
     Running(const Options& options, Commands& commands, Board& board)
-        : tls(make_tls(options)),
-          limits(connections_within_descriptor_limit(options.max_connections,
-                                                     descriptor_reserve(options)),
-                 std::max(1, options.max_connections_per_address)),
+        : tls(make_tls(options)), limits(connections_within_descriptor_limit(
+                                             options.max_connections, descriptor_reserve(options)),
+                                         std::max(1, options.max_connections_per_address)),
           routes(options, commands, board), work(options.threads, options.queue_size) {
         const auto count = static_cast<std::size_t>(io_thread_count(options));
         registries = std::vector<ConnectionRegistry>(count);
@@ -126,9 +125,9 @@ void HttpFront::Running::listen(const Options& options) {
         "cannot listen on " + options.listen_address + " port " + std::to_string(options.port);
     error_code ec;
     tcp::resolver resolver(*contexts[0]);
-    const auto found = resolver.resolve(options.listen_address, std::to_string(options.port),
-                                        tcp::resolver::passive | tcp::resolver::numeric_service,
-                                        ec);
+    const auto found =
+        resolver.resolve(options.listen_address, std::to_string(options.port),
+                         tcp::resolver::passive | tcp::resolver::numeric_service, ec);
     if (ec || found.empty()) {
         throw std::runtime_error(where + ": " + (ec ? ec.message() : "no such address"));
     }
@@ -172,17 +171,16 @@ void HttpFront::Running::run_threads() {
 void HttpFront::Running::accept() {
     const std::size_t context = next_context;
     next_context = (next_context + 1) % contexts.size();
-    acceptor->async_accept(*contexts[context],
-                           [this, context](error_code ec, tcp::socket socket) {
-                               if (!acceptor->is_open()) {
-                                   return;
-                               }
-                               if (ec) {
-                                   return on_accept(ec, std::move(socket));
-                               }
-                               admit(std::move(socket), context);
-                               accept();
-                           });
+    acceptor->async_accept(*contexts[context], [this, context](error_code ec, tcp::socket socket) {
+        if (!acceptor->is_open()) {
+            return;
+        }
+        if (ec) {
+            return on_accept(ec, std::move(socket));
+        }
+        admit(std::move(socket), context);
+        accept();
+    });
 }
 
 void HttpFront::Running::on_accept(error_code ec, tcp::socket) {
@@ -227,8 +225,8 @@ void HttpFront::Running::admit(tcp::socket socket, std::size_t context) {
                                                              std::move(*slot), s);
         asio::post(*contexts[context], [c] { c->start(); });
     } else {
-        auto c = std::make_shared<HttpConnection<PlainStream>>(std::move(socket),
-                                                               std::move(*slot), s);
+        auto c =
+            std::make_shared<HttpConnection<PlainStream>>(std::move(socket), std::move(*slot), s);
         asio::post(*contexts[context], [c] { c->start(); });
     }
 }

@@ -91,9 +91,7 @@ HttpRoutes::Limited HttpRoutes::limited_command(const std::string& body,
     if (komut == nullptr) {
         return {run_command(body)}; // refused as malformed by the command itself
     }
-    const auto refuse = [](int seconds) {
-        return Limited{{429, "too many requests"}, seconds};
-    };
+    const auto refuse = [](int seconds) { return Limited{{429, "too many requests"}, seconds}; };
     if (komut->value == protocol::command::check_name) {
         const int wait = name_checks_.take(client);
         return wait > 0 ? refuse(wait) : Limited{run_command(body)};
