@@ -420,6 +420,7 @@ void run_hostile(const Settings& s, const std::string& db, const Scripts& k) {
         const auto f = run_wrk(normal, s.hostile_seconds, k.check, server->url());
         const double peak = server->peak_mib();
         const int held = attack ? attack->open() : 0;
+        const long long cut = attack ? attack->closed() : 0;
         const double stop_ms = server->stop(); // while the attack still holds its connections
         if (attack) {
             attack->stop();
@@ -430,7 +431,7 @@ void run_hostile(const Settings& s, const std::string& db, const Scripts& k) {
                   << std::setw(9) << f.at("p50") / 1000 << std::setw(9) << f.at("p99") / 1000
                   << std::setprecision(0) << std::setw(8) << f.at("errors") << std::setprecision(1)
                   << std::setw(10) << peak << std::setw(9) << stop_ms << std::setw(8) << held
-                  << std::setw(9) << (attack ? attack->closed() : 0) << std::setw(10)
+                  << std::setw(9) << cut << std::setw(10)
                   << (attack ? attack->bytes_sent() / 1e6 : 0.0) << '\n';
     }
 }
