@@ -351,16 +351,18 @@ void probe_answers(int port) {
 struct HostileCase {
     std::string name;
     std::function<std::unique_ptr<bench::Attack>(int port)> start;
+    rlim_t descriptors = 0; // the server's descriptor limit; 0: this process's
 };
 
 std::vector<HostileCase> hostile_cases() {
     const std::string slow_header = "POST /gamedata/veri.php HTTP/1.1\r\nHost: x\r\nX-Slow: ";
     const std::string chunk = "400\r\n" + std::string(1024, 'x') + "\r\n";
     const std::size_t gib = std::size_t(1) << 30;
-    const auto slow = [](int count, std::string opening, std::string drip) {
+    const auto slow = [](int count, std::string opening, std::string drip, int per_address = 200) {
         return [=](int port) {
             return std::make_unique<bench::Attack>(
-                port, bench::SlowClients{count, opening, drip, std::chrono::milliseconds(4000)});
+                port, bench::SlowClients{count, opening, drip, std::chrono::milliseconds(4000),
+                                         per_address});
         };
     };
     const auto flood = [](int count, std::string opening, std::string repeat, std::size_t limit) {
@@ -379,6 +381,8 @@ std::vector<HostileCase> hostile_cases() {
                                      std::string(31, 'a'),
                                  "")},
         {"1,500 idle", slow(1500, "", "")},
+        // From one address, against a server with the common default of 1,024 descriptors.
+        {"1,500 idle, 1 addr", slow(1500, "", "", 1500), 1024},
         {"8 x chunked 1 GiB",
          flood(8,
                "POST /gamedata/veri.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
@@ -410,7 +414,8 @@ void run_hostile(const Settings& s, const std::string& db, const Scripts& k) {
               << std::setw(9) << "cut" << std::setw(10) << "sent MB" << '\n';
     for (const HostileCase& c : hostile_cases()) {
         auto server = on_server_cores(s, [&] {
-            return std::make_unique<bench::ServerProcess>(std::vector<std::string>{"--db", db});
+            return std::make_unique<bench::ServerProcess>(std::vector<std::string>{"--db", db},
+                                                          c.descriptors);
         });
         std::unique_ptr<bench::Attack> attack;
         if (c.start) {

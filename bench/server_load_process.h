@@ -6,9 +6,11 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,7 +30,8 @@ inline std::string server_binary() {
 
 class ServerProcess {
 public:
-    explicit ServerProcess(const std::vector<std::string>& args) {
+    // descriptors: the soft descriptor limit the server starts under; 0 keeps this process's.
+    explicit ServerProcess(const std::vector<std::string>& args, rlim_t descriptors = 0) {
         std::vector<std::string> all = {server_binary(), "--port", "0"};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -44,7 +47,16 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
+        // The child inherits the limit; this process takes its own back once the child runs.
+        rlimit own{};
+        getrlimit(RLIMIT_NOFILE, &own);
+        if (descriptors > 0) {
+            rlimit lowered = own;
+            lowered.rlim_cur = std::min(descriptors, own.rlim_max);
+            setrlimit(RLIMIT_NOFILE, &lowered);
+        }
         const int rc = posix_spawn(&pid_, all[0].c_str(), &actions, nullptr, argv.data(), environ);
+        setrlimit(RLIMIT_NOFILE, &own);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (rc != 0) {
