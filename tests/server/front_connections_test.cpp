@@ -57,30 +57,26 @@ TEST_F(FrontConnections, ATricklingRequestIsCutWhileOthersAreServed) {
     EXPECT_GE(served_while_held, 1);
 }
 
-TEST_F(FrontConnections, ConnectionsPerAddressAreCapped) {
-    auto options = server_test::test_options(dir());
-    options.max_connections_per_address = 3;
-    options.idle_timeout_ms = 60000;
-    start(options);
-
+// With `cap` connections held, one more is refused with a 503 and closed; a place given back is
+// taken again once the server has seen the close.
+void expect_capped_at(int port, int cap) {
     std::vector<std::unique_ptr<RawClient>> held;
-    for (int i = 0; i < 3; ++i) {
-        held.push_back(std::make_unique<RawClient>(server().port()));
+    for (int i = 0; i < cap; ++i) {
+        held.push_back(std::make_unique<RawClient>(port));
         ASSERT_TRUE(held.back()->send(post_request("komut=vericekme")));
         ASSERT_TRUE(held.back()->read_reply()); // served, and kept open
     }
-    RawClient over(server().port());
+    RawClient over(port);
     const auto refused = over.read_reply();
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 503);
     EXPECT_EQ(refused->header("retry-after"), "1");
     EXPECT_TRUE(over.closed_by_server(10000));
 
-    // A place given back is taken again, once the server has seen the close.
     held.pop_back();
     int status = 0;
     for (int attempt = 0; attempt < 500 && status != 200; ++attempt) {
-        RawClient again(server().port());
+        RawClient again(port);
         again.send(post_request("komut=vericekme"));
         const auto reply = again.read_reply();
         status = reply ? reply->status : 0;
@@ -89,6 +85,22 @@ TEST_F(FrontConnections, ConnectionsPerAddressAreCapped) {
         }
     }
     EXPECT_EQ(status, 200);
+}
+
+TEST_F(FrontConnections, ConnectionsPerAddressAreCapped) {
+    auto options = server_test::test_options(dir());
+    options.max_connections_per_address = 3;
+    options.idle_timeout_ms = 60000;
+    start(options);
+    expect_capped_at(server().port(), 3);
+}
+
+TEST_F(FrontConnections, ConnectionsInTotalAreCapped) {
+    auto options = server_test::test_options(dir());
+    options.max_connections = 4;
+    options.idle_timeout_ms = 60000;
+    start(options);
+    expect_capped_at(server().port(), 4);
 }
 
 // Holds the database's write lock, so the one worker's write waits in the commit queue.
