@@ -110,7 +110,7 @@ std::string usage() {
            "  --tls-key FILE   PEM private key of the certificate\n"
            "  --threads N      worker threads that run requests (default 64)\n"
            "  --queue N        whole requests waiting for a worker; more get 503 (default 1024)\n"
-           "  --io-threads N   threads serving connections; 0: one per CPU, at most 4 (default 0)\n"
+           "  --io-threads N   threads serving connections; 0: one per 2 CPUs, 1 to 4 (default 0)\n"
            "  --max-connections N              open connections in total (default 10000,\n"
            "                                   lowered to fit the descriptor limit)\n"
            "  --max-connections-per-address N  open connections per client (default 256)\n"

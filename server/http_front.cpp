@@ -45,7 +45,8 @@ int io_thread_count(const Options& o) {
     cpu_set_t set;
     CPU_ZERO(&set);
     const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
-    return std::clamp(cpus, 1, 4);
+    // The workers need the CPUs too: on four cores, two I/O threads served more than four.
+    return std::clamp(cpus / 2, 1, 4);
 }
 
 std::unique_ptr<asio::ssl::context> make_tls(const Options& o) {

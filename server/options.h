@@ -28,7 +28,7 @@ struct Options {
     int threads = 64;
     // Whole requests waiting for a worker; a request beyond it is answered 503 at once.
     int queue_size = 1024;
-    // Threads that read and write connections; 0 means one per available CPU, at most four.
+    // Threads that read and write connections; 0 means one per two available CPUs, one to four.
     int io_threads = 0;
 
     // Connections open at once, in total and from one client address (an IPv6 client counts
