@@ -31,7 +31,7 @@ constexpr std::size_t idle_buffer_bytes = 2048;
 constexpr std::size_t first_read_bytes = 1024;
 // After a refusal the connection reads and drops what the client still sends, so that closing
 // does not reset the connection before the client has read the reply; but only so much.
-constexpr std::size_t discard_bytes = 64 * 1024;
+constexpr std::size_t discard_bytes = 32 * 1024;
 constexpr std::chrono::milliseconds linger_time{2000};
 
 constexpr std::string_view continue_reply = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -238,8 +238,9 @@ template <class Stream> void HttpConnection<Stream>::linger() {
 }
 
 template <class Stream> void HttpConnection<Stream>::discard() {
+    // In large pieces: a flooding client would otherwise cost a read per kilobyte.
     beast::get_lowest_layer(stream_).async_read_some(
-        buffer_.prepare(first_read_bytes),
+        buffer_.prepare(buffer_.max_size()),
         [self = this->shared_from_this()](error_code ec, std::size_t n) {
             self->discarded_ += n;
             if (ec || self->discarded_ > discard_bytes) {
