@@ -14,6 +14,11 @@ std::string board_reply(const std::vector<BoardLine>& lines) {
     return protocol::join_pieces(pieces);
 }
 
+std::shared_ptr<const BoardSnapshot> Board::ready() {
+    std::lock_guard lock(mutex_);
+    return cached_generation_ == generation_ ? cached_ : nullptr;
+}
+
 std::shared_ptr<const BoardSnapshot> Board::current() {
     std::uint64_t generation = 0;
     {

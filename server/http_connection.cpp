@@ -160,6 +160,11 @@ template <class Stream> void HttpConnection<Stream>::read_body() {
 }
 
 template <class Stream> void HttpConnection<Stream>::dispatch() {
+    // What needs no storage is answered here, sparing the hand-over to a worker and back.
+    if (auto at_once = services_.routes->answer_at_once(parser_->get())) {
+        parser_.reset();
+        return send(std::move(*at_once));
+    }
     const unsigned version = parser_->get().version();
     const bool keep_alive = parser_->get().keep_alive();
     auto self = this->shared_from_this();

@@ -2,11 +2,14 @@
 
 #include "server/leaderboard_page.h"
 
+#include "server/request.h"
+
 #include "protocol/commands.h"
 
 #include <boost/beast/http/field.hpp>
 
 #include <iostream>
+#include <variant>
 
 namespace server {
 namespace {
@@ -41,11 +44,45 @@ HttpRoutes::HttpRoutes(const Options& options, Commands& commands, Board& board)
       registrations_(options.registrations, rate_limit_addresses) {}
 
 HttpResponse HttpRoutes::answer(const HttpRequest& request, const ClientAddress& client) {
+    if (auto refused = refuse_route(request)) {
+        return std::move(*refused);
+    }
+    if (path_of(request.target()) == "/") {
+        return page(request);
+    }
+    return post_command(request, client);
+}
+
+std::optional<HttpResponse> HttpRoutes::answer_at_once(const HttpRequest& request) {
+    if (auto refused = refuse_route(request)) {
+        return refused;
+    }
+    if (path_of(request.target()) == "/") {
+        const auto board = board_.ready();
+        return board ? std::optional(page_of(request, *board)) : std::nullopt;
+    }
+    // The board is the most frequent command and needs no storage between commits. Read as
+    // the command would be, so that a malformed one is refused by the command as ever.
+    const auto form = protocol::decode_form(request.body());
+    const protocol::Field* komut =
+        form ? protocol::find_field(*form, protocol::field::command) : nullptr;
+    if (komut == nullptr || komut->value != protocol::command::fetch_board ||
+        !std::holds_alternative<FetchBoard>(parse_request(request.body()))) {
+        return std::nullopt;
+    }
+    const auto board = board_.ready();
+    if (!board) {
+        return std::nullopt;
+    }
+    return text_response(200, board->reply, request.version(), request.keep_alive());
+}
+
+std::optional<HttpResponse> HttpRoutes::refuse_route(const HttpRequest& request) {
     const std::string_view path = path_of(request.target());
     const bool keep = request.keep_alive();
     if (path == protocol::endpoint_path) {
         if (request.method() == http::verb::post) {
-            return post_command(request, client);
+            return std::nullopt;
         }
         auto res = text_response(405, "use POST", request.version(), keep);
         res.set(http::field::allow, "POST");
@@ -53,7 +90,7 @@ HttpResponse HttpRoutes::answer(const HttpRequest& request, const ClientAddress&
     }
     if (path == "/") {
         if (request.method() == http::verb::get) {
-            return page(request);
+            return std::nullopt;
         }
         auto res = text_response(405, "use GET", request.version(), keep);
         res.set(http::field::allow, "GET");
@@ -135,18 +172,22 @@ Reply HttpRoutes::run_command(const std::string& body) {
 
 HttpResponse HttpRoutes::page(const HttpRequest& request) {
     try {
-        HttpResponse res{http::status::ok, request.version()};
-        res.set(http::field::content_type, "text/html; charset=utf-8");
-        res.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
-        res.set("X-Content-Type-Options", "nosniff");
-        res.body() = leaderboard_page(board_.current()->lines);
-        res.keep_alive(request.keep_alive());
-        res.prepare_payload();
-        return res;
+        return page_of(request, *board_.current());
     } catch (const std::exception& e) {
         std::cerr << "voxelhammer-server: page failed: " << e.what() << '\n';
         return text_response(500, "storage error", request.version(), request.keep_alive());
     }
+}
+
+HttpResponse HttpRoutes::page_of(const HttpRequest& request, const BoardSnapshot& board) {
+    HttpResponse res{http::status::ok, request.version()};
+    res.set(http::field::content_type, "text/html; charset=utf-8");
+    res.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+    res.set("X-Content-Type-Options", "nosniff");
+    res.body() = leaderboard_page(board.lines);
+    res.keep_alive(request.keep_alive());
+    res.prepare_payload();
+    return res;
 }
 
 } // namespace server

@@ -15,6 +15,7 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <optional>
 #include <string>
 
 namespace server {
@@ -29,7 +30,11 @@ class HttpRoutes {
 public:
     HttpRoutes(const Options& options, Commands& commands, Board& board);
 
+    // On a worker: may read and write storage.
     HttpResponse answer(const HttpRequest& request, const ClientAddress& client);
+    // On an I/O thread: the answer when it needs no storage (a refusal, or the board or page
+    // while no commit has come since the board was read), otherwise none. Never blocks.
+    std::optional<HttpResponse> answer_at_once(const HttpRequest& request);
 
 private:
     HttpResponse post_command(const HttpRequest& request, const ClientAddress& client);
@@ -42,6 +47,9 @@ private:
     bool name_is_free(const protocol::Field& name);
     Reply run_command(const std::string& body);
     HttpResponse page(const HttpRequest& request);
+    HttpResponse page_of(const HttpRequest& request, const BoardSnapshot& board);
+    // A refusal of the method or path, which needs nothing stored; none for a request served.
+    std::optional<HttpResponse> refuse_route(const HttpRequest& request);
 
     Commands& commands_;
     Board& board_;
