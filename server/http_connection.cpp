@@ -169,7 +169,12 @@ template <class Stream> void HttpConnection<Stream>::dispatch() {
     const bool keep_alive = parser_->get().keep_alive();
     auto self = this->shared_from_this();
     auto job = [self, request = parser_->release()]() {
-        HttpResponse response = self->services_.routes->answer(request, self->slot_.address());
+        HttpResponse response;
+        try {
+            response = self->services_.routes->answer(request, self->slot_.address());
+        } catch (const std::exception&) { // storage failures are answered by the routes
+            response = text_response(500, "internal error", request.version(), false);
+        }
         asio::post(self->executor_, [self, response = std::move(response)]() mutable {
             self->send(std::move(response));
         });
