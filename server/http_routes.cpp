@@ -1,7 +1,6 @@
 #include "server/http_routes.h"
 
 #include "server/leaderboard_page.h"
-
 #include "server/request.h"
 
 #include "protocol/commands.h"
