@@ -35,9 +35,9 @@ bool read_front_option(std::string_view flag, std::string_view value, Options& o
         {"--request-timeout-ms", &o.request_timeout_ms, 1, many},
         {"--idle-timeout-ms", &o.idle_timeout_ms, 1, many},
         {"--name-checks-per-minute", &o.name_checks.per_minute, 0, many},
-        {"--name-check-burst", &o.name_checks.burst, 0, many},
+        {"--name-check-burst", &o.name_checks.burst, 1, many},
         {"--registrations-per-minute", &o.registrations.per_minute, 0, many},
-        {"--registration-burst", &o.registrations.burst, 0, many},
+        {"--registration-burst", &o.registrations.burst, 1, many},
     };
     for (const auto& n : numbers) {
         if (flag == n.flag) {

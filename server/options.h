@@ -8,7 +8,7 @@
 namespace server {
 
 // A token bucket per client address: `per_minute` requests a minute on average, up to `burst` at
-// once. per_minute 0 turns the limit off.
+// once (at least 1). per_minute 0 turns the limit off.
 struct RateLimit {
     int per_minute = 0;
     int burst = 0;

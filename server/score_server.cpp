@@ -25,9 +25,9 @@ void check_front_options(const Options& o) {
         {"request timeout", o.request_timeout_ms, 1},
         {"idle timeout", o.idle_timeout_ms, 1},
         {"name check rate", o.name_checks.per_minute, 0},
-        {"name check burst", o.name_checks.burst, 0},
+        {"name check burst", o.name_checks.burst, 1},
         {"registration rate", o.registrations.per_minute, 0},
-        {"registration burst", o.registrations.burst, 0},
+        {"registration burst", o.registrations.burst, 1},
     };
     for (const auto& c : checks) {
         if (c.value < c.least) {

@@ -66,6 +66,7 @@ TEST(CommandLineFront, RefusesBadLimits) {
         {"--idle-timeout-ms"},
         {"--name-checks-per-minute", "-5"},
         {"--registration-burst", "1e3"},
+        {"--name-check-burst", "0"},
     };
     for (const Args& args : cases) {
         EXPECT_THROW(server::parse_command_line(args), std::invalid_argument) << args[0];
