@@ -134,7 +134,8 @@ TEST_F(FrontConnections, AFullWorkerQueueAnswers503) {
 
     WriteLock lock(options.db_path);
     ASSERT_TRUE(lock.ok());
-    // One write holds the worker, one waits in the queue; every other is turned away.
+    // At most two writes are held: one by the worker and one in the queue (only the first, if
+    // the worker was slow to take it). Every other is turned away while the lock is held.
     constexpr int writers = 6;
     std::vector<std::unique_ptr<RawClient>> clients;
     for (int i = 0; i < writers; ++i) {
@@ -144,6 +145,10 @@ TEST_F(FrontConnections, AFullWorkerQueueAnswers503) {
     }
     std::vector<bool> answered(writers, false);
     int busy = 0;
+    const auto expect_busy = [&](const server_test::RawReply& reply) {
+        EXPECT_EQ(reply.header("retry-after"), "1");
+        ++busy;
+    };
     for (int round = 0; round < 1000 && busy < writers - 2; ++round) {
         for (int i = 0; i < writers; ++i) {
             if (answered[i] || !clients[i]->has_data()) {
@@ -152,22 +157,31 @@ TEST_F(FrontConnections, AFullWorkerQueueAnswers503) {
             const auto reply = clients[i]->read_reply();
             ASSERT_TRUE(reply);
             ASSERT_EQ(reply->status, 503) << "answered while the write lock is held";
-            EXPECT_EQ(reply->header("retry-after"), "1");
+            expect_busy(*reply);
             answered[i] = true;
-            ++busy;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ASSERT_EQ(busy, writers - 2);
+    ASSERT_GE(busy, writers - 2);
 
     lock.release();
+    int written = 0;
     for (int i = 0; i < writers; ++i) {
-        if (!answered[i]) {
-            const auto reply = clients[i]->read_reply();
-            ASSERT_TRUE(reply);
+        if (answered[i]) {
+            continue;
+        }
+        const auto reply = clients[i]->read_reply();
+        ASSERT_TRUE(reply);
+        if (reply->status == 503) {
+            expect_busy(*reply);
+        } else {
             EXPECT_EQ(reply->status, 200);
+            ++written;
         }
     }
+    EXPECT_GE(written, 1);
+    EXPECT_LE(written, 2);
+    EXPECT_EQ(busy + written, writers);
 }
 
 TEST_F(FrontConnections, StopClosesHeldConnectionsAtOnce) {

@@ -21,8 +21,9 @@ protected:
 
     void start_limited(bool limit_loopback) {
         auto options = server_test::test_options(dir());
-        options.name_checks = {60, 3};
-        options.registrations = {60, 2};
+        // A token a minute: none comes back while a test runs, however slow the machine.
+        options.name_checks = {1, 3};
+        options.registrations = {1, 2};
         options.rate_limit_loopback = limit_loopback;
         start(options);
     }
