@@ -1,15 +1,24 @@
 // Load on the score server: 100,000 registered players, then "vericekme", "verisor" and
-// "veriguncelle" from
-// wrk over keep-alive connections on loopback. Prints requests per second and latency
-// percentiles. The server's threads run on the first --server-cores CPUs and wrk on the others,
-// so that the figures are those of a server with that many cores.
+// "veriguncelle" from wrk over keep-alive connections on loopback. Prints requests per second
+// and latency percentiles. The server's threads run on the first --server-cores CPUs and wrk on
+// the others, so that the figures are those of a server with that many cores.
+//
+// Then the hostile cases: for each, a fresh voxelhammer-server process on the same players,
+// an attack held open against it (bench/server_load_attacks.h) while wrk measures "verisor"
+// traffic on 64 connections beside it; printed with the server's memory peak (VmHWM) and the
+// time SIGTERM takes to stop it while the attack still holds its connections.
 //
 //     bench_server_load [--players N] [--connections N] [--seconds N] [--server-cores N]
+//                       [--wrk-threads N] [--hostile-seconds N] [--only throughput|hostile]
 
 #include "server/name_key.h"
 #include "server/score_server.h"
 #include "server/sqlite_store.h"
 
+#include "server_load_attacks.h"
+#include "server_load_process.h"
+
+#include <poll.h>
 #include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,16 +29,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -39,12 +48,21 @@ struct Settings {
     int seconds = 10;
     int server_cores = 4;
     int wrk_threads = 4;
+    int hostile_seconds = 5;
+    bool throughput = true;
+    bool hostile = true;
 };
 
 Settings read_settings(int argc, char** argv) {
     Settings s;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
+        if (flag == "--only") {
+            const std::string part = argv[i + 1];
+            s.throughput = part == "throughput";
+            s.hostile = part == "hostile";
+            continue;
+        }
         const int value = std::atoi(argv[i + 1]);
         if (flag == "--players") {
             s.players = value;
@@ -56,6 +74,8 @@ Settings read_settings(int argc, char** argv) {
             s.server_cores = value;
         } else if (flag == "--wrk-threads") {
             s.wrk_threads = value;
+        } else if (flag == "--hostile-seconds") {
+            s.hostile_seconds = value;
         } else {
             throw std::invalid_argument("unknown argument " + flag);
         }
@@ -222,6 +242,202 @@ void print_row(const std::string& command, const std::map<std::string, double>& 
               << f.at("errors") << '\n';
 }
 
+struct Scripts {
+    std::string board, update, check;
+};
+
+Scripts write_scripts(const std::filesystem::path& dir, int players) {
+    Scripts k{(dir / "board.lua").string(), (dir / "update.lua").string(),
+              (dir / "check.lua").string()};
+    std::ofstream(k.board) << board_script();
+    std::ofstream(k.update) << update_script(players);
+    std::ofstream(k.check) << check_script(players);
+    return k;
+}
+
+// Pins this thread to the server's CPUs while `start` runs (what it starts inherits them),
+// then to the others, for wrk and the attackers.
+template <class Start> auto on_server_cores(const Settings& s, Start start) {
+    const int cpus = static_cast<int>(std::thread::hardware_concurrency());
+    const bool pinned = s.server_cores > 0 && cpus >= s.server_cores + 2;
+    if (pinned) {
+        pin_this_thread(0, s.server_cores - 1);
+    }
+    auto started = start();
+    if (pinned) {
+        pin_this_thread(s.server_cores, cpus - 1);
+    }
+    return started;
+}
+
+void run_throughput(const Settings& s, const std::string& db, const Scripts& k) {
+    server::Options options;
+    options.db_path = db;
+    options.threads = s.connections + 8;
+    auto scores = on_server_cores(s, [&] {
+        auto started = std::make_unique<server::ScoreServer>(options);
+        started->start();
+        return started;
+    });
+    std::cout << std::left << std::setw(14) << "command" << std::right << std::setw(10) << "req/s"
+              << std::setw(10) << "p50 ms" << std::setw(10) << "p90 ms" << std::setw(10) << "p99 ms"
+              << std::setw(9) << "errors" << '\n';
+    const std::string url = scores->endpoint_url();
+    run_wrk(s, 2, k.board, url); // warm up
+    print_row("vericekme", run_wrk(s, s.seconds, k.board, url));
+    print_row("verisor", run_wrk(s, s.seconds, k.check, url));
+    print_row("veriguncelle", run_wrk(s, s.seconds, k.update, url));
+    scores->stop();
+}
+
+std::string post(const std::string& body) {
+    return "POST /gamedata/veri.php HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// Reads until the server has sent `replies` replies or closed; returns the bytes and the count.
+std::pair<std::size_t, int> read_replies(int fd, int replies) {
+    std::string in;
+    int seen = 0;
+    char buf[65536];
+    while (seen < replies) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) {
+            break;
+        }
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) {
+            break;
+        }
+        in.append(buf, static_cast<std::size_t>(n));
+        seen = 0;
+        for (std::size_t at = 0; (at = in.find("HTTP/1.1 ", at)) != std::string::npos; ++at) {
+            ++seen;
+        }
+    }
+    return {in.size(), seen};
+}
+
+// The two cases that are about the answer rather than the load.
+void probe_answers(int port) {
+    std::string ranges = "bytes=0-";
+    for (int i = 1; i < 1170; ++i) {
+        ranges += ",0-";
+    }
+    const std::string range_request = "GET / HTTP/1.1\r\nHost: x\r\nRange: " + ranges + "\r\n\r\n";
+    int fd = bench::connect_from(port, 0);
+    bench::send_all(fd, range_request);
+    const auto [range_bytes, range_replies] = read_replies(fd, 1);
+    close(fd);
+    std::cout << "Range of 1,170 ranges: a " << range_request.size() << "-byte request got "
+              << range_replies << " reply of " << range_bytes << " bytes\n";
+
+    constexpr int pipelined = 100;
+    std::string requests;
+    for (int i = 0; i < pipelined; ++i) {
+        requests += post("komut=verisor&isim=oyuncu" + std::to_string(100000 + i).substr(1));
+    }
+    fd = bench::connect_from(port, 0);
+    bench::send_all(fd, requests);
+    const auto [pipe_bytes, pipe_replies] = read_replies(fd, pipelined);
+    close(fd);
+    std::cout << pipelined << " pipelined requests in one write: " << pipe_replies << " replies ("
+              << pipe_bytes << " bytes)\n\n";
+}
+
+struct HostileCase {
+    std::string name;
+    std::function<std::unique_ptr<bench::Attack>(int port)> start;
+    rlim_t descriptors = 0; // the server's descriptor limit; 0: this process's
+};
+
+std::vector<HostileCase> hostile_cases() {
+    const std::string slow_header = "POST /gamedata/veri.php HTTP/1.1\r\nHost: x\r\nX-Slow: ";
+    const std::string chunk = "400\r\n" + std::string(1024, 'x') + "\r\n";
+    const std::size_t gib = std::size_t(1) << 30;
+    const auto slow = [](int count, std::string opening, std::string drip, int per_address = 200) {
+        return [=](int port) {
+            return std::make_unique<bench::Attack>(
+                port, bench::SlowClients{count, opening, drip, std::chrono::milliseconds(4000),
+                                         per_address});
+        };
+    };
+    const auto flood = [](int count, std::string opening, std::string repeat, std::size_t limit) {
+        return [=](int port) {
+            return std::make_unique<bench::Attack>(port,
+                                                   bench::Flood{count, opening, repeat, limit});
+        };
+    };
+    return {
+        {"none", nullptr},
+        {"2,000 stalled", slow(2000, slow_header, "a")},
+        {"64 trickling", slow(64, slow_header, "a")},
+        {"1,000 half-sent", slow(1000,
+                                 "POST /gamedata/veri.php HTTP/1.1\r\nHost: x\r\n"
+                                 "Content-Length: 100\r\n\r\nkomut=verisor&isim=" +
+                                     std::string(31, 'a'),
+                                 "")},
+        {"1,500 idle", slow(1500, "", "")},
+        // From one address, against a server with the common default of 1,024 descriptors.
+        {"1,500 idle, 1 addr", slow(1500, "", "", 1500), 1024},
+        {"8 x chunked 1 GiB",
+         flood(8,
+               "POST /gamedata/veri.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
+               chunk, gib)},
+        {"8 x length 1 GiB",
+         flood(8,
+               "POST /gamedata/veri.php HTTP/1.1\r\nHost: x\r\nContent-Length: 1073741824\r\n\r\n",
+               std::string(65536, 'x'), gib)},
+        {"8 x 500 MB header", flood(8, "POST /gamedata/veri.php HTTP/1.1\r\n",
+                                    "X-Header: aaaaaaaaaaaaaaaaaaaaaa\r\n", 500u << 20)},
+    };
+}
+
+void run_hostile(const Settings& s, const std::string& db, const Scripts& k) {
+    Settings normal = s;
+    normal.connections = 64;
+    std::cout << "hostile cases: each against a fresh server process, normal traffic \"verisor\" "
+                 "on 64 connections for "
+              << s.hostile_seconds << " s\n";
+    {
+        auto probe = on_server_cores(s, [&] {
+            return std::make_unique<bench::ServerProcess>(std::vector<std::string>{"--db", db});
+        });
+        probe_answers(probe->port());
+    }
+    std::cout << std::left << std::setw(20) << "attack" << std::right << std::setw(10) << "req/s"
+              << std::setw(9) << "p50 ms" << std::setw(9) << "p99 ms" << std::setw(8) << "errors"
+              << std::setw(10) << "peak MiB" << std::setw(9) << "stop ms" << std::setw(8) << "held"
+              << std::setw(9) << "cut" << std::setw(10) << "sent MB" << '\n';
+    for (const HostileCase& c : hostile_cases()) {
+        auto server = on_server_cores(s, [&] {
+            return std::make_unique<bench::ServerProcess>(std::vector<std::string>{"--db", db},
+                                                          c.descriptors);
+        });
+        std::unique_ptr<bench::Attack> attack;
+        if (c.start) {
+            attack = c.start(server->port());
+            std::this_thread::sleep_for(std::chrono::seconds(2)); // let it build up
+        }
+        const auto f = run_wrk(normal, s.hostile_seconds, k.check, server->url());
+        const double peak = server->peak_mib();
+        const int held = attack ? attack->open() : 0;
+        const long long cut = attack ? attack->closed() : 0;
+        const double stop_ms = server->stop(); // while the attack still holds its connections
+        if (attack) {
+            attack->stop();
+        }
+        const double per_second = f.at("requests") / (f.at("duration_us") / 1e6);
+        std::cout << std::left << std::setw(20) << c.name << std::right << std::fixed
+                  << std::setprecision(0) << std::setw(10) << per_second << std::setprecision(2)
+                  << std::setw(9) << f.at("p50") / 1000 << std::setw(9) << f.at("p99") / 1000
+                  << std::setprecision(0) << std::setw(8) << f.at("errors") << std::setprecision(1)
+                  << std::setw(10) << peak << std::setw(9) << stop_ms << std::setw(8) << held
+                  << std::setw(9) << cut << std::setw(10)
+                  << (attack ? attack->bytes_sent() / 1e6 : 0.0) << '\n';
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -235,43 +451,22 @@ int main(int argc, char** argv) {
         const auto t0 = std::chrono::steady_clock::now();
         register_players(db, s.players);
         const std::chrono::duration<double> insert_time = std::chrono::steady_clock::now() - t0;
+        const Scripts scripts = write_scripts(dir, s.players);
 
         const int cpus = static_cast<int>(std::thread::hardware_concurrency());
         const bool pinned = s.server_cores > 0 && cpus >= s.server_cores + 2;
-        if (pinned) {
-            pin_this_thread(0, s.server_cores - 1); // the server's threads inherit this
-        }
-        server::Options options;
-        options.db_path = db;
-        options.threads = s.connections + 8;
-        server::ScoreServer scores(options);
-        scores.start();
-        if (pinned) {
-            pin_this_thread(s.server_cores, cpus - 1); // wrk inherits this
-        }
-
-        const std::string board_lua = (dir / "board.lua").string();
-        const std::string update_lua = (dir / "update.lua").string();
-        std::ofstream(board_lua) << board_script();
-        std::ofstream(update_lua) << update_script(s.players);
-        const std::string check_lua = (dir / "check.lua").string();
-        std::ofstream(check_lua) << check_script(s.players);
-
         std::cout << s.players << " players registered in " << std::setprecision(2) << std::fixed
                   << insert_time.count() << " s; " << s.connections << " keep-alive connections, "
                   << s.seconds << " s per command; server on "
                   << (pinned ? std::to_string(s.server_cores) + " of " : "all ") << cpus
                   << " CPUs\n\n";
-        std::cout << std::left << std::setw(14) << "command" << std::right << std::setw(10)
-                  << "req/s" << std::setw(10) << "p50 ms" << std::setw(10) << "p90 ms"
-                  << std::setw(10) << "p99 ms" << std::setw(9) << "errors" << '\n';
-        const std::string url = scores.endpoint_url();
-        run_wrk(s, 2, board_lua, url); // warm up
-        print_row("vericekme", run_wrk(s, s.seconds, board_lua, url));
-        print_row("verisor", run_wrk(s, s.seconds, check_lua, url));
-        print_row("veriguncelle", run_wrk(s, s.seconds, update_lua, url));
-
-        scores.stop();
+        if (s.throughput) {
+            run_throughput(s, db, scripts);
+            std::cout << '\n';
+        }
+        if (s.hostile) {
+            run_hostile(s, db, scripts);
+        }
         std::filesystem::remove_all(dir);
     } catch (const std::exception& e) {
         std::cerr << "bench_server_load: " << e.what() << '\n';

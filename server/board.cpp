@@ -23,6 +23,15 @@ std::shared_ptr<const BoardSnapshot> Board::read() {
     return snapshot;
 }
 
+std::shared_ptr<const BoardSnapshot> Board::ready() {
+    const auto commit = store_.commit_count();
+    if (!commit) {
+        return nullptr;
+    }
+    std::lock_guard lock(mutex_);
+    return cached_ && cached_commit_ == *commit ? cached_ : nullptr;
+}
+
 std::shared_ptr<const BoardSnapshot> Board::current() {
     const auto commit = store_.commit_count();
     if (!commit) {

@@ -28,6 +28,9 @@ public:
 
     // The board as of the last commit that preceded the call.
     std::shared_ptr<const BoardSnapshot> current();
+    // The same when it is at hand without reading storage (no commit since it was read),
+    // otherwise null. Never blocks on storage.
+    std::shared_ptr<const BoardSnapshot> ready();
 
 private:
     std::shared_ptr<const BoardSnapshot> read();

@@ -18,6 +18,36 @@ int parse_number(std::string_view flag, std::string_view text, int low, int high
     return value;
 }
 
+constexpr int many = 1000000000;
+
+// The options of the HTTP front and its limits; false for a flag that is none of them.
+bool read_front_option(std::string_view flag, std::string_view value, Options& o) {
+    const struct {
+        std::string_view flag;
+        int* field;
+        int low;
+        int high;
+    } numbers[] = {
+        {"--queue", &o.queue_size, 1, many},
+        {"--io-threads", &o.io_threads, 0, 256},
+        {"--max-connections", &o.max_connections, 1, many},
+        {"--max-connections-per-address", &o.max_connections_per_address, 1, many},
+        {"--request-timeout-ms", &o.request_timeout_ms, 1, many},
+        {"--idle-timeout-ms", &o.idle_timeout_ms, 1, many},
+        {"--name-checks-per-minute", &o.name_checks.per_minute, 0, many},
+        {"--name-check-burst", &o.name_checks.burst, 1, many},
+        {"--registrations-per-minute", &o.registrations.per_minute, 0, many},
+        {"--registration-burst", &o.registrations.burst, 1, many},
+    };
+    for (const auto& n : numbers) {
+        if (flag == n.flag) {
+            *n.field = parse_number(flag, value, n.low, n.high);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 CommandLine parse_command_line(std::span<const std::string_view> args) {
@@ -27,6 +57,10 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
         const std::string_view flag = args[i];
         if (flag == "--help" || flag == "-h") {
             cl.help = true;
+            continue;
+        }
+        if (flag == "--rate-limit-loopback") {
+            cl.options.rate_limit_loopback = true;
             continue;
         }
         if (i + 1 == args.size()) {
@@ -49,7 +83,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
             cl.options.tls_key_path = value;
         } else if (flag == "--threads") {
             cl.options.threads = parse_number(flag, value, 1, 4096);
-        } else {
+        } else if (!read_front_option(flag, value, cl.options)) {
             throw std::invalid_argument("unknown argument '" + std::string(flag) + "'");
         }
     }
@@ -61,7 +95,13 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
 
 std::string usage() {
     return "usage: voxelhammer-server [--listen ADDR] [--port N] [--db FILE|URL] [--board N]\n"
-           "                          [--tls-cert FILE --tls-key FILE] [--threads N]\n"
+           "                          [--tls-cert FILE --tls-key FILE]\n"
+           "                          [--threads N] [--queue N] [--io-threads N]\n"
+           "                          [--max-connections N] [--max-connections-per-address N]\n"
+           "                          [--request-timeout-ms N] [--idle-timeout-ms N]\n"
+           "                          [--name-checks-per-minute N] [--name-check-burst N]\n"
+           "                          [--registrations-per-minute N] [--registration-burst N]\n"
+           "                          [--rate-limit-loopback]\n"
            "  --listen ADDR    address to listen on (default 127.0.0.1)\n"
            "  --port N         port; 0 picks a free one and prints it on stdout (default 0)\n"
            "  --db FILE|URL    SQLite database of players (default scores.db), or a\n"
@@ -69,7 +109,21 @@ std::string usage() {
            "  --board N        lines in the leaderboard (default 10)\n"
            "  --tls-cert FILE  PEM certificate: serve HTTPS (needs --tls-key)\n"
            "  --tls-key FILE   PEM private key of the certificate\n"
-           "  --threads N      connections served at once (default 64)\n";
+           "  --threads N      worker threads that run requests (default 64)\n"
+           "  --queue N        whole requests waiting for a worker; more get 503 (default 1024)\n"
+           "  --io-threads N   threads serving connections; 0: one per 2 CPUs, 1 to 4 (default 0)\n"
+           "  --max-connections N              open connections in total (default 10000,\n"
+           "                                   lowered to fit the descriptor limit)\n"
+           "  --max-connections-per-address N  open connections per client (default 256)\n"
+           "  --request-timeout-ms N           a request's time from its first byte (default "
+           "10000)\n"
+           "  --idle-timeout-ms N              an idle connection's time (default 5000)\n"
+           "  --name-checks-per-minute N       verisor per client, 0: no limit (default 600)\n"
+           "  --name-check-burst N             verisor at once per client (default 60)\n"
+           "  --registrations-per-minute N     registrations per client, 0: no limit "
+           "(default 30)\n"
+           "  --registration-burst N           registrations at once per client (default 10)\n"
+           "  --rate-limit-loopback            limit loopback clients too\n";
 }
 
 } // namespace server

@@ -1,19 +1,14 @@
 #pragma once
 
-// The HTTP(S) side: binds the socket, routes "/gamedata/veri.php" to the commands and "/" to the
-// page, and enforces the limits on what a request may be.
+// The HTTP(S) side: listens, accepts connections within the connection caps, and runs them on a
+// few I/O threads, event-driven, so that a slow or idle client costs a socket and a small buffer
+// and never a thread. Whole requests go to a bounded queue of workers (http_routes.h).
 
 #include "server/board.h"
 #include "server/commands.h"
 #include "server/options.h"
 
-#include <atomic>
 #include <memory>
-#include <thread>
-
-namespace httplib {
-class Server;
-}
 
 namespace server {
 
@@ -24,24 +19,23 @@ public:
     HttpFront(const HttpFront&) = delete;
     HttpFront& operator=(const HttpFront&) = delete;
 
-    // Binds and starts serving on a background thread; returns once connections are accepted.
+    // Binds and starts serving on background threads; returns once connections are accepted.
     // Throws std::runtime_error when the address cannot be bound or TLS files cannot be loaded.
+    // Once only.
     void start();
-    // Stops accepting, lets requests in progress finish, joins the threads.
+    // Stops accepting and closes every connection at once, however slow its client; requests
+    // already handed to a worker finish first. Then joins the threads.
     void stop();
     int port() const { return port_; }
 
 private:
-    void add_routes();
+    struct Running;
 
     const Options options_;
     Commands& commands_;
     Board& board_;
-    std::unique_ptr<httplib::Server> http_;
-    std::atomic<bool> listen_ended_ = false;
-    std::thread listener_;
+    std::unique_ptr<Running> running_;
     int port_ = 0;
-    int listen_socket_ = -1;
 };
 
 } // namespace server

@@ -1,8 +1,18 @@
 #pragma once
 
+// What a score server is told at start: where to listen, where its players are stored, and the
+// limits that keep one client from taking the server from the others.
+
 #include <string>
 
 namespace server {
+
+// A token bucket per client address: `per_minute` requests a minute on average, up to `burst` at
+// once (at least 1). per_minute 0 turns the limit off.
+struct RateLimit {
+    int per_minute = 0;
+    int burst = 0;
+};
 
 struct Options {
     std::string listen_address = "127.0.0.1";
@@ -14,9 +24,31 @@ struct Options {
     // Both set: HTTPS with this PEM certificate (chain) and private key. Both empty: HTTP.
     std::string tls_cert_path;
     std::string tls_key_path;
-    // Connections served at once. Each keep-alive connection holds one thread while it is open,
-    // so this is sized for concurrent players, not for cores.
+
+    // Worker threads that run whole requests. A score write holds its worker until the batch's
+    // commit is synced, so this is sized for concurrent writes (batching), not for cores.
     int threads = 64;
+    // Whole requests waiting for a worker; a request beyond it is answered 503 at once.
+    int queue_size = 1024;
+    // Threads that read and write connections; 0 means one per two available CPUs, one to four.
+    int io_threads = 0;
+
+    // Connections open at once, in total and from one client address (an IPv6 client counts
+    // by its /64 network). The total is lowered further to fit the process's descriptor limit.
+    int max_connections = 10000;
+    int max_connections_per_address = 256;
+    // A request must arrive whole and its reply leave within this time of its first byte.
+    int request_timeout_ms = 10000;
+    // A connection waiting for its next request (or its first) is closed after this.
+    int idle_timeout_ms = 5000;
+
+    // "verisor" per client address.
+    RateLimit name_checks{600, 60};
+    // "veriekle", and "veriguncelle" when it registers a free name, per client address.
+    RateLimit registrations{30, 10};
+    // Loopback clients are not rate limited unless this is set, so the game's embedded server
+    // and a proxy in front of the server are never limited.
+    bool rate_limit_loopback = false;
 };
 
 } // namespace server

@@ -10,6 +10,30 @@
 namespace server {
 namespace {
 
+void check_front_options(const Options& o) {
+    const struct {
+        const char* what;
+        int value;
+        int least;
+    } checks[] = {
+        {"queue size", o.queue_size, 1},
+        {"I/O threads", o.io_threads, 0},
+        {"connection limit", o.max_connections, 1},
+        {"connection limit per address", o.max_connections_per_address, 1},
+        {"request timeout", o.request_timeout_ms, 1},
+        {"idle timeout", o.idle_timeout_ms, 1},
+        {"name check rate", o.name_checks.per_minute, 0},
+        {"name check burst", o.name_checks.burst, 1},
+        {"registration rate", o.registrations.per_minute, 0},
+        {"registration burst", o.registrations.burst, 1},
+    };
+    for (const auto& c : checks) {
+        if (c.value < c.least) {
+            throw StartError(std::string(c.what) + " must be at least " + std::to_string(c.least));
+        }
+    }
+}
+
 void check_options(const Options& o) {
     if (o.db_path.empty()) {
         throw StartError("no database file given");
@@ -23,6 +47,7 @@ void check_options(const Options& o) {
     if (o.threads < 1) {
         throw StartError("threads must be at least 1");
     }
+    check_front_options(o);
     if (o.tls_cert_path.empty() != o.tls_key_path.empty()) {
         throw StartError("TLS needs both a certificate and a key");
     }

@@ -34,7 +34,8 @@ public:
     // Throws StartError with the reason (bad options, database, address, TLS files). Does nothing
     // if already running.
     void start();
-    // Finishes the requests in progress and closes everything; start() may follow again.
+    // Closes every connection at once, however slow its client; requests already handed to a
+    // worker finish first. Then closes everything; start() may follow again.
     void stop();
 
     bool running() const { return running_ != nullptr; }

@@ -1,0 +1,164 @@
+// What the front refuses before buffering it, and what it answers as one would hope: oversize
+// requests, bodies of every framing over 8 KiB, pipelined requests, and byte ranges.
+
+#include "raw_client.h"
+#include "server_fixture.h"
+
+#include <string>
+
+namespace {
+
+using server_test::post_request;
+using server_test::RawClient;
+using server_test::ServerTest;
+
+class FrontRequests : public ServerTest {
+protected:
+    void SetUp() override {
+        auto options = server_test::test_options(dir());
+        // Also how long a refused connection lingers for its client to close it.
+        options.request_timeout_ms = 1000;
+        start(options);
+        ASSERT_EQ(client().update("Ali", 5, 100).status, 200);
+    }
+
+    // The server must answer what has been sent so far, and then close.
+    void expect_refused(const std::string& sent, int status, const std::string& what) {
+        RawClient raw(server().port());
+        raw.send(sent);
+        const auto reply = raw.read_reply();
+        ASSERT_TRUE(reply) << what;
+        EXPECT_EQ(reply->status, status) << what;
+        EXPECT_EQ(reply->header("connection"), "close") << what;
+        EXPECT_EQ(reply->body.find(';'), std::string::npos) << what;
+        EXPECT_TRUE(raw.closed_by_server(10000)) << what;
+    }
+
+    void expect_unchanged() { EXPECT_EQ(client().board().body, "1. Ali 100;"); }
+};
+
+std::string fields(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "X-Field-" + std::to_string(i) + ": 1\r\n";
+    }
+    return text;
+}
+
+TEST_F(FrontRequests, OversizeRequestLinesHeadersAndFieldCountsAreRefused) {
+    const struct {
+        std::string what;
+        std::string sent;
+        int status;
+    } cases[] = {
+        {"request line", "GET /" + std::string(2000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", 414},
+        {"one long field",
+         "GET / HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(9000, 'x') + "\r\n\r\n", 431},
+        {"too many fields", "GET / HTTP/1.1\r\nHost: x\r\n" + fields(100) + "\r\n", 431},
+        // The header block never ends: 16 KiB of lines, and the reply comes all the same.
+        {"endless header", "POST /gamedata/veri.php HTTP/1.1\r\n" + fields(1000), 431},
+        {"not HTTP", "HELLO THERE\r\n\r\n", 400},
+    };
+    for (const auto& c : cases) {
+        expect_refused(c.sent, c.status, c.what);
+    }
+    expect_unchanged();
+}
+
+TEST_F(FrontRequests, BodiesOver8KiBAreRefusedWithoutBeingRead) {
+    const std::string head = "POST /gamedata/veri.php HTTP/1.1\r\nHost: x\r\n";
+    std::string small_chunks;
+    for (int i = 0; i < 9; ++i) {
+        small_chunks += "400\r\n" + std::string(1024, 'x') + "\r\n"; // 9 KiB, never terminated
+    }
+    const struct {
+        std::string what;
+        std::string sent;
+        int status;
+    } cases[] = {
+        // Only the header is sent: the answer cannot wait for a gigabyte.
+        {"declared length", head + "Content-Length: 1073741824\r\n\r\n", 413},
+        {"one huge chunk", head + "Transfer-Encoding: chunked\r\n\r\n40000000\r\n", 413},
+        {"small chunks", head + "Transfer-Encoding: chunked\r\n\r\n" + small_chunks, 413},
+        // No length and no chunks: the body would run to the end of the connection.
+        {"no length", head + "\r\nkomut=veriguncelle&skorum=1&isim=Ali&kid=5", 411},
+    };
+    for (const auto& c : cases) {
+        expect_refused(c.sent, c.status, c.what);
+    }
+    expect_unchanged();
+}
+
+TEST_F(FrontRequests, ChunkedBodiesWithinTheLimitAreServed) {
+    RawClient raw(server().port());
+    raw.send("POST /gamedata/veri.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+             "5\r\nkomut\r\nA\r\n=vericekme\r\n0\r\n\r\n");
+    const auto reply = raw.read_reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->body, "1. Ali 100;");
+}
+
+TEST_F(FrontRequests, PipelinedRequestsAreAnsweredInOrder) {
+    RawClient raw(server().port());
+    raw.send(post_request("komut=verisor&isim=ALI") + post_request("komut=vericekme") +
+             "GET /gamedata/veri.php HTTP/1.1\r\nHost: x\r\n\r\n" +
+             post_request("komut=veriguncelle&skorum=300&isim=Ali&kid=5") +
+             post_request("komut=verisor&isim=Veli") + post_request("komut=vericekme"));
+    const struct {
+        int status;
+        std::string body;
+    } expected[] = {
+        {200, "Ali;"},         {200, "1. Ali 100;"}, {405, "use POST"},
+        {200, "guncellendi;"}, {200, "kayityok;"},   {200, "1. Ali 300;"},
+    };
+    for (const auto& e : expected) {
+        const auto reply = raw.read_reply();
+        ASSERT_TRUE(reply) << e.body;
+        EXPECT_EQ(reply->status, e.status) << e.body;
+        EXPECT_EQ(reply->body, e.body);
+    }
+    // The connection stays open for more.
+    raw.send(post_request("komut=verisor&isim=ali"));
+    const auto more = raw.read_reply();
+    ASSERT_TRUE(more);
+    EXPECT_EQ(more->body, "Ali;");
+}
+
+TEST_F(FrontRequests, ManyRangesGetOneWholePage) {
+    const auto whole = client().get("/");
+    ASSERT_EQ(whole.status, 200);
+
+    std::string ranges = "bytes=0-";
+    for (int i = 1; i < 1170; ++i) {
+        ranges += ",0-";
+    }
+    RawClient raw(server().port());
+    raw.send("GET / HTTP/1.1\r\nHost: x\r\nRange: " + ranges + "\r\n\r\n");
+    const auto reply = raw.read_reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->body, whole.body);
+    EXPECT_EQ(reply->headers.count("content-range"), 0u);
+    // Nothing follows the one reply.
+    raw.send(post_request("komut=vericekme"));
+    const auto next = raw.read_reply();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->body, "1. Ali 100;");
+    EXPECT_FALSE(raw.has_data());
+}
+
+TEST_F(FrontRequests, ExpectContinueIsAnswered) {
+    RawClient raw(server().port());
+    raw.send("POST /gamedata/veri.php HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+             "Content-Length: 15\r\n\r\n");
+    const auto go_on = raw.read_reply();
+    ASSERT_TRUE(go_on);
+    EXPECT_EQ(go_on->status, 100);
+    raw.send("komut=vericekme");
+    const auto reply = raw.read_reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, "1. Ali 100;");
+}
+
+} // namespace
