@@ -8,7 +8,7 @@ namespace TarkelVoxel {
 
 void ArenaPad::describe(engine::ClassInfo<ArenaPad>& c) {
     using P = ArenaPad;
-    c.field("stage", &P::stage);
+    c.field("stage", &P::stage).field("controls", &P::controls);
     c.op("ileribas", &P::ileribas)
         .op("ilericek", &P::ilericek)
         .op("geribas", &P::geribas)
@@ -34,6 +34,12 @@ PlayerBehaviour* ArenaPad::hero() const {
 }
 
 void ArenaPad::update() {
+    const bool in_play = hero() != nullptr;
+    if (engine::Object* group = controls.get(); group != nullptr && group->active_self() != in_play)
+        group->set_active(in_play);
+    // A hidden button's release never comes: nothing stays held into the next match.
+    if (!in_play)
+        held_ = 0;
     follow_hero();
 }
 

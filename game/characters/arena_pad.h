@@ -1,7 +1,8 @@
 // The arena's on-screen hero buttons. The arena's hero is made at each match and replaced on
 // every switch, so the buttons cannot be bound to one: the pad passes each press and release on
 // to the stage's current hero, and hands the held movement and second attack to a new hero, as
-// held keys would reach it.
+// held keys would reach it. The buttons show only while a hero is in play (the start panel
+// covers the screen otherwise), and what was held when they went is let go.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +19,14 @@ class PlayerBehaviour;
 
 class ArenaPad : public engine::Component {
 public:
-    engine::Ref<DemoStage> stage; // whose CurrentPlayer the buttons steer
+    engine::Ref<DemoStage> stage;         // whose CurrentPlayer the buttons steer
+    engine::Ref<engine::Object> controls; // the buttons' group, shown while a hero is in play
 
     static void describe(engine::ClassInfo<ArenaPad>& c);
 
-    // Carries the held buttons over to a hero that came since the last frame.
+    // Shows or hides the buttons, and carries the held ones over to a hero that came since the
+    // last frame. It runs after the stage's update (it sits after the stage on its object).
+    void start() override { update(); }
     void update() override;
 
     // The hero's own button handlers ("bas" the press, "cek" the release), passed on.

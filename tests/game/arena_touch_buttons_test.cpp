@@ -1,6 +1,7 @@
 // The arena's on-screen buttons in the real scene: BAŞLA starts a match when none runs (before
 // the first and after a loss, as Return and Escape), KAHRAMAN switches the hero during one (as
-// Tab), and the hero's buttons reach whichever hero is in play, held movement carried over.
+// Tab), and the hero's buttons, shown while a hero is in play, reach whichever hero that is,
+// held movement carried over.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -29,7 +30,8 @@ protected:
         reset_stage();
         game::register_game_classes(engine_.classes());
         engine_.load_scene(kArena);
-        engine_.frame();
+        engine_.frame(); // the scene opens
+        engine_.frame(); // and starts
         stage_ = engine_.scene().find_component<DemoStage>();
         if (stage_ == nullptr)
             throw std::runtime_error("the arena has no stage");
@@ -113,7 +115,9 @@ TEST_F(ArenaButtons, TheStartButtonShowsWhenNoMatchRunsAndStartsOneAsTheKeysDo) 
 }
 
 TEST_F(ArenaButtons, TheHeroButtonSwitchesOnlyDuringAMatchAsTab) {
-    click("Controls/Hero");
+    EXPECT_FALSE(button("Controls/Hero").object().active_in_hierarchy()) << "hidden before";
+    stage_->NextPlayerButton(); // as a script may ask
+    engine_.frame();
     EXPECT_FALSE(DemoStage::Playing);
     EXPECT_EQ(stage_->current_player_id(), 0) << "no switch before a match";
     click("GameOverUI/StartButton");
@@ -135,12 +139,13 @@ TEST_F(ArenaButtons, TheHerosButtonsReachTheHeroInPlayAfterASwitch) {
     ArenaPad* pad = engine_.scene().find_component<ArenaPad>();
     ASSERT_NE(pad, nullptr);
     EXPECT_EQ(pad->hero(), nullptr) << "no hero before a match";
-    // With no hero the buttons reach nothing, and nothing breaks.
-    engine_.queue_press(button("Controls/Jump"));
-    engine_.queue_release(button("Controls/Jump"));
+    // With no hero the pad reaches nothing, and nothing breaks.
+    pad->ziplabas();
+    pad->ileribas();
     engine_.frame();
 
     click("GameOverUI/StartButton");
+    EXPECT_TRUE(button("Controls/Forward").object().active_in_hierarchy()) << "shown in a match";
     frames(60); // the hero lands and stands
     ASSERT_EQ(pad->hero(), hero());
 
@@ -181,6 +186,22 @@ TEST_F(ArenaButtons, TheHerosButtonsReachTheHeroInPlayAfterASwitch) {
     engine_.queue_release(button("Controls/Left"));
     frames(2);
     EXPECT_EQ(hero()->aim_move().x, 0.0f);
+
+    // Back held when the match is lost: the buttons go with the hero, the release never comes,
+    // and the next match's hero stands still.
+    engine_.queue_press(button("Controls/Back"));
+    frames(2);
+    EXPECT_LT(hero()->aim_move().y, -0.5f);
+    stage_->DeadEnd = DemoStage::CurrentEnemyNum;
+    frames(2);
+    ASSERT_FALSE(DemoStage::Playing);
+    EXPECT_FALSE(button("Controls/Back").object().active_in_hierarchy()) << "hidden after a loss";
+    engine_.queue_release(button("Controls/Back")); // lost on a hidden button
+    stage_->DeadEnd = 100;
+    click("GameOverUI/StartButton");
+    frames(3);
+    ASSERT_NE(hero(), nullptr);
+    EXPECT_EQ(hero()->aim_move().y, 0.0f) << "nothing stayed held";
 }
 
 TEST_F(ArenaButtons, EveryHeroButtonIsBoundToThePadAndTheStagesButtonsToTheStage) {
