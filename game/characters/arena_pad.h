@@ -26,7 +26,6 @@ public:
 
     // Shows or hides the buttons, and carries the held ones over to a hero that came since the
     // last frame. It runs after the stage's update (it sits after the stage on its object).
-    void start() override { update(); }
     void update() override;
 
     // The hero's own button handlers ("bas" the press, "cek" the release), passed on.
