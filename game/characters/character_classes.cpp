@@ -1,4 +1,5 @@
 // Component classes of this subsystem, registered by name.
+#include "game/characters/arena_pad.h"
 #include "game/characters/camera_behaviour.h"
 #include "game/characters/character_behaviour.h"
 #include "game/characters/character_pose.h"
@@ -21,6 +22,7 @@ void register_character_classes(engine::ClassRegistry& registry) {
     registry.add<Weapon>("Weapon");
     registry.add<DemoStage>("DemoStage");
     registry.add<CameraBehaviour>("CameraBehaviour");
+    registry.add<ArenaPad>("ArenaPad");
 }
 
 } // namespace game

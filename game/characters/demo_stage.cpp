@@ -68,7 +68,9 @@ void DemoStage::describe(engine::ClassInfo<DemoStage>& c) {
     c.op("GameStart", &S::GameStart)
         .op("SpawnEnemy", &S::SpawnEnemy)
         .op("FreshBar", &S::FreshBar)
-        .op("PlayDieoutSound", &S::PlayDieoutSound);
+        .op("PlayDieoutSound", &S::PlayDieoutSound)
+        .op("StartButton", &S::StartButton)
+        .op("NextPlayerButton", &S::NextPlayerButton);
 }
 
 void DemoStage::awake() {
@@ -141,16 +143,25 @@ void DemoStage::update() {
     float now = time();
     EaseDisplays(delta_time());
 
-    engine::Input& in = engine().input();
-    bool pointer_held = in.pointer_held(0) || in.pointer_held(1);
-    if ((in.pressed(engine::Key::Return) && FirstStart && !pointer_held) ||
-        (in.pressed(engine::Key::Escape) && !Playing))
+    if (StartWanted())
         GameStart();
 
     if (CurrentEnemyNum < DeadEnd && Playing)
         RunMatch(now);
     else if (Playing)
         LoseMatch();
+    // A button press is for this frame only, as a key's is: one made when it cannot act lapses.
+    startRequested = false;
+    switchRequested = false;
+}
+
+bool DemoStage::StartWanted() {
+    engine::Input& in = engine().input();
+    bool pointer_held = in.pointer_held(0) || in.pointer_held(1);
+    // The start button counts as Escape: it is shown when no match runs.
+    bool next_match = in.pressed(engine::Key::Escape) || startRequested;
+    return (in.pressed(engine::Key::Return) && FirstStart && !pointer_held) ||
+           (next_match && !Playing);
 }
 
 void DemoStage::EaseDisplays(float dt) {
@@ -174,7 +185,7 @@ void DemoStage::EaseDisplays(float dt) {
 }
 
 void DemoStage::RunMatch(float now) {
-    if (engine().input().pressed(engine::Key::Tab))
+    if (engine().input().pressed(engine::Key::Tab) || switchRequested)
         SwitchPlayer();
     engine::Object* player = CurrentPlayer.get();
     if (player != nullptr && PlayerSign) {

@@ -1,7 +1,8 @@
 // The survival arena: one player character on a ground while enemies drop in at a quickening
 // pace, until DeadEnd of them are in the arena at once. The stage keeps the kills, the combo, the
 // stored best, the enemy-count bar, the game-over panel, the music's pitch and the light's tint,
-// and answers Return (first match), Escape (next match) and Tab (next character).
+// and answers Return (first match), Escape (next match) and Tab (next character); its two
+// on-screen buttons ask for the same start and switch as the keys.
 //
 // It publishes itself and two values class-wide so that enemies and the stage camera reach it
 // without a reference; they outlive the stage (Main turns empty when it goes).
@@ -65,6 +66,10 @@ public:
         (void)v;
     }
     void PlayDieoutSound() {}
+    // On-screen buttons: a start (when no match runs, as Escape) and a switch to the next
+    // character (during a match, as Tab), both taken at the stage's next update with the keys.
+    void StartButton() { startRequested = true; }
+    void NextPlayerButton() { switchRequested = true; }
     // Opens a web address in the system's browser.
     void OpenURL(const std::string& url);
 
@@ -76,6 +81,7 @@ public:
 protected:
     void AddKill();
     void SwitchPlayer();
+    bool StartWanted();
     void RunMatch(float now);
     void LoseMatch();
     void EaseDisplays(float dt);
@@ -95,6 +101,8 @@ protected:
     bool FirstStart = true;
     engine::Ref<engine::AudioSource> Audio;
     int32_t combo = 0;
+    bool startRequested = false;
+    bool switchRequested = false;
 };
 
 } // namespace TarkelVoxel

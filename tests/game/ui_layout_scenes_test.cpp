@@ -66,7 +66,7 @@ std::vector<SceneCase> scene_cases() {
          {{"HUD/KillPanel", {"HUD/KillCaption", "HUD/KillNum"}},
           {"HUD/BestPanel", {"HUD/BestCaption", "HUD/HighScore"}},
           {"HUD/MainBar", {"HUD/MainBar/HPBarIMG", "HUD/MainBar/HPBarTXT"}},
-          {"GameOverUI/MessageCard", {"GameOverUI/GameOverMSG"}}},
+          {"GameOverUI/MessageCard", {"GameOverUI/GameOverMSG", "GameOverUI/StartButton"}}},
          {"HUD/KillPanel", "HUD/BestPanel", "HUD/MainBar", "MenuButton"}},
         {8, "console", {}, {"Canvas/Title", "Canvas/UpdateButton", "Canvas/AddButton"}},
         {9, "playground", {}, {}},
@@ -78,6 +78,12 @@ std::vector<SceneCase> scene_cases() {
     for (int n = 1; n <= 5; ++n)
         cases.push_back({n, "level", kLevelPanels, kLevelApart});
     return cases;
+}
+
+// Controls a scene has beside the hero's eight, all under the right thumb: the arena's switch
+// to the next hero.
+std::vector<std::string> extra_right_controls(int index) {
+    return index == 7 ? std::vector<std::string>{"Hero"} : std::vector<std::string>{};
 }
 
 struct Aspect {
@@ -202,7 +208,9 @@ TEST_F(SceneLayout, OnScreenControlsAreApartAboveTheBannerAndSplitByThumb) {
         ++with_controls;
         Object& controls = find("Controls");
         const std::vector<std::string> left = {"Forward", "Back", "Left", "Right"};
-        const std::vector<std::string> right = {"Jump", "Throw", "Dash", "Attack2"};
+        std::vector<std::string> right = {"Jump", "Throw", "Dash", "Attack2"};
+        for (const std::string& extra : extra_right_controls(index))
+            right.push_back(extra);
         for (const Aspect& a : kAspects) {
             const std::string where = "scene " + std::to_string(index) + " at " + a.name + ": ";
             const float banner_top = banner_strip_rect(a.screen).max.y;
@@ -232,7 +240,7 @@ TEST_F(SceneLayout, OnScreenControlsAreApartAboveTheBannerAndSplitByThumb) {
                 }
         }
     }
-    EXPECT_EQ(with_controls, 7) << "the five levels, the playground and the chest room";
+    EXPECT_EQ(with_controls, 8) << "the five levels, the arena, the playground and the chest room";
 }
 
 TEST_F(SceneLayout, TheDashAndSecondAttackButtonsAreBoundToThePlayersActions) {
