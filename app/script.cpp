@@ -110,6 +110,11 @@ void check(const ScriptCommand& c) {
             throw ScriptError(c.line, "expected: screenshot FILE [WIDTHxHEIGHT]");
         if (c.args.size() == 2 && !parse_screenshot_size(c.args[1]))
             throw ScriptError(c.line, "screenshot size is WIDTHxHEIGHT, each 16..4096 pixels");
+    } else if (v == "where") {
+        need(2, "where PATH WIDTHxHEIGHT");
+        if (!parse_screenshot_size(c.args[1]))
+            throw ScriptError(c.line,
+                              "where takes a screen size WIDTHxHEIGHT, each 16..4096 pixels");
     } else if (v == "store") {
         if (c.args.empty())
             throw ScriptError(c.line,

@@ -13,9 +13,11 @@
 #include "engine/core/engine.h"
 #include "engine/math/number_text.h"
 #include "engine/net/http_client.h"
+#include "engine/render/ui_layout.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/widget.h"
 
 namespace app {
 
@@ -173,6 +175,8 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         if (!message.empty())
             j["message"] = message;
         out_ << json_line(j) << std::endl;
+    } else if (v == "where") {
+        where(c);
     } else if (v == "store") {
         engine::SettingsStore& store = engine_.store();
         if (a[0] == "clear")
@@ -187,6 +191,29 @@ void ScriptRunner::execute(const ScriptCommand& c) {
             text += (text.empty() ? "" : " ") + w;
         out_ << json_line(nlohmann::json{{"echo", text}}) << std::endl;
     }
+}
+
+// Where a widget lands on a screen of that size, in pixels from the top left (as a window's
+// mouse sees it): for driving a real window from outside.
+void ScriptRunner::where(const ScriptCommand& c) {
+    const std::vector<std::string>& a = c.args;
+    engine::Object* o = object_for(c, a[0]);
+    if (o == nullptr)
+        return;
+    auto* widget = o->get_component<engine::Widget>();
+    if (widget == nullptr)
+        return fail(c, "\"" + a[0] + "\" has no UI element");
+    const auto size = *parse_screenshot_size(a[1]);
+    const engine::ScreenSize screen{float(size.first), float(size.second)};
+    const engine::ScreenRect r = engine::widget_rect(*widget, screen);
+    const float top = screen.height - r.max.y;
+    out_ << json_line(nlohmann::json{{"where", a[0]},
+                                     {"x", r.min.x},
+                                     {"y", top},
+                                     {"width", r.size().x},
+                                     {"height", r.size().y},
+                                     {"center", {r.center().x, screen.height - r.center().y}}})
+         << std::endl;
 }
 
 } // namespace app

@@ -27,6 +27,7 @@ private:
     void run_frames(long count);
     void settle(const ScriptCommand& c, double limit_seconds);
     void count(const ScriptCommand& c);
+    void where(const ScriptCommand& c);
     void fail(const ScriptCommand& c, const std::string& message);
     engine::Object* object_for(const ScriptCommand& c, const std::string& name);
 
