@@ -1,7 +1,7 @@
 #pragma once
 
-// Read-only SQLite connections for request threads. In WAL mode readers never wait for the writer, so
-// each request thread borrows its own connection instead of queueing on one.
+// Read-only SQLite connections for request threads. In WAL mode readers never wait for the writer,
+// so each request thread borrows its own connection instead of queueing on one.
 
 #include "server/sqlite_players.h"
 
