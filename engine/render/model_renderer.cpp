@@ -1,21 +1,22 @@
-// Model drawing. The lighting is the boxes' (a sky/ground ambient and one directional light),
-// with the mesh's corner occlusion darkening the ambient; it lives in one shader function,
-// lit_color, whose `shadow` argument (1 today) is where a shadow map's factor goes. Faces are not
-// culled, as for boxes, so a model mirrored by a negative scale still shows.
+// Model drawing. The lighting, shadow and fog are the boxes' (world_lighting, shadow_map), with
+// the mesh's corner occlusion darkening the light. Faces are not culled, as for boxes, so a model
+// mirrored by a negative scale still shows.
 #include "engine/render/model_renderer.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
 
 #include "engine/core/scene.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/voxel_model.h"
+#include "engine/render/world_lighting.h"
 
 namespace engine {
 
 namespace {
 
-const char* kLitVertex = R"(
+const char* kLitVertexMain = R"(
 in vec3 a_position;
 in vec3 a_normal;
 in vec4 a_color;
@@ -26,37 +27,29 @@ in vec4 a_model2;
 in vec4 a_model3;
 in vec4 a_tint;
 uniform mat4 u_view_projection;
-out vec3 v_normal;
-out vec4 v_color;
-out float v_occlusion;
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec3 c0 = a_model0.xyz, c1 = a_model1.xyz, c2 = a_model2.xyz;
     vec3 n = a_normal.x * cross(c1, c2) + a_normal.y * cross(c2, c0) + a_normal.z * cross(c0, c1);
-    v_normal = dot(c0, cross(c1, c2)) < 0.0 ? -n : n;
-    v_color = a_color * a_tint;
-    v_occlusion = a_occlusion;
-    gl_Position = u_view_projection * model * vec4(a_position, 1.0);
+    n = normalize(dot(c0, cross(c1, c2)) < 0.0 ? -n : n);
+    vec4 world = model * vec4(a_position, 1.0);
+    light_vertex(a_color.rgb * a_tint.rgb, n, a_occlusion, world.xyz);
+#ifdef SHADOWS
+    shadow_position(world.xyz, n);
+#endif
+    gl_Position = u_view_projection * world;
 }
 )";
 
-const char* kLitFragment = R"(
-in vec3 v_normal;
-in vec4 v_color;
-in float v_occlusion;
-uniform vec3 u_light_direction;
-uniform vec3 u_light_color;
+const char* kLitFragmentMain = R"(
 out vec4 frag_color;
-// Everything lighting does to a surface; a shadow factor (0 in shadow, 1 in light) scales the
-// directional part.
-vec3 lit_color(vec3 albedo, vec3 n, float occlusion, float shadow) {
-    vec3 ambient = mix(vec3(0.30, 0.29, 0.28), vec3(0.46, 0.50, 0.56), n.y * 0.5 + 0.5);
-    float diffuse = max(dot(n, -u_light_direction), 0.0) * shadow;
-    vec3 light = ambient * occlusion + u_light_color * diffuse * 0.75 * (0.5 + 0.5 * occlusion);
-    return min(albedo * light, vec3(1.0));
-}
 void main() {
-    frag_color = vec4(lit_color(v_color.rgb, normalize(v_normal), v_occlusion, 1.0), 1.0);
+#ifdef SHADOWS
+    float shadow = faces_sun() ? shadow_factor() : 1.0;
+#else
+    float shadow = 1.0;
+#endif
+    frag_color = vec4(lit_color(shadow), 1.0);
 }
 )";
 
@@ -96,6 +89,19 @@ std::vector<std::pair<unsigned, const char*>> depth_attributes() {
             {kModel0 + 3, "a_model3"}};
 }
 
+// The lit shaders with the shadow map's code, or without it.
+std::string lit_vertex(bool shadows) {
+    const std::string shadow =
+        shadows ? std::string("#define SHADOWS 1\n") + ShadowMap::vertex_glsl() : "";
+    return shadow + lighting_vertex_glsl() + kLitVertexMain;
+}
+
+std::string lit_fragment(bool shadows) {
+    const std::string shadow =
+        shadows ? std::string("#define SHADOWS 1\n") + ShadowMap::fragment_glsl() : "";
+    return shadow + lighting_fragment_glsl() + kLitFragmentMain;
+}
+
 // Object, then the model's centre, then voxels to world units; the mesh is centred already.
 Mat4 model_matrix(const VoxelModel& m) {
     Mat4 world = m.transform().world_matrix();
@@ -107,14 +113,15 @@ Mat4 model_matrix(const VoxelModel& m) {
 
 ModelRenderer::ModelRenderer(const GlApi& gl, bool es, std::filesystem::path models_folder,
                              Log& log)
-    : gl_(gl), lit_(gl, es, kLitVertex, kLitFragment, lit_attributes()),
+    : gl_(gl), lit_(gl, es, false), lit_shadowed_(gl, es, true),
       depth_(gl, es, kDepthVertex, kDepthFragment, depth_attributes()), instance_buffer_(gl),
       meshes_(gl, std::move(models_folder), instance_buffer_.id, log) {
-    u_view_projection_ = lit_.uniform("u_view_projection");
-    u_light_direction_ = lit_.uniform("u_light_direction");
-    u_light_color_ = lit_.uniform("u_light_color");
     u_depth_view_projection_ = depth_.uniform("u_view_projection");
 }
+
+ModelRenderer::LitProgram::LitProgram(const GlApi& gl, bool es, bool shadows)
+    : program(gl, es, lit_vertex(shadows).c_str(), lit_fragment(shadows).c_str(), lit_attributes()),
+      view_projection(program.uniform("u_view_projection")), lighting(program), shadow(program) {}
 
 ModelRenderer::~ModelRenderer() = default;
 
@@ -158,13 +165,15 @@ void ModelRenderer::upload_instances() {
     gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
 }
 
-void ModelRenderer::draw(const CameraView& view, const SceneLight& light) {
+void ModelRenderer::draw(const CameraView& view, const SceneLight& light, const ShadowMap* shadow) {
     if (batches_.empty())
         return;
-    lit_.use();
-    lit_.set(u_view_projection_, view.view_projection);
-    lit_.set(u_light_direction_, light.direction);
-    lit_.set(u_light_color_, light.color);
+    const LitProgram& lit = shadow != nullptr ? lit_shadowed_ : lit_;
+    lit.program.use();
+    lit.program.set(lit.view_projection, view.view_projection);
+    lit.lighting.set(lit.program, view, light);
+    if (shadow != nullptr)
+        shadow->bind(lit.program, lit.shadow, 1);
     gl_.Disable(GL_BLEND);
     gl_.DepthMask(GL_TRUE);
     draw_geometry();

@@ -1,5 +1,5 @@
 // Draws every active VoxelModel of a scene: all copies of one mesh in one instanced draw call
-// (per copy only its matrix and tint), lit like the voxel boxes by the scene's light. The
+// (per copy only its matrix and tint), lit and shadowed like the voxel boxes. The
 // gathered copies can also be drawn as depth only, from a light, for a shadow map.
 #pragma once
 
@@ -13,6 +13,8 @@
 #include "engine/render/model_instance.h"
 #include "engine/render/model_mesh_cache.h"
 #include "engine/render/shader_program.h"
+#include "engine/render/shadow_map.h"
+#include "engine/render/world_lighting.h"
 
 namespace engine {
 
@@ -31,8 +33,9 @@ public:
     // Collects the scene's models, grouped by mesh, and uploads their instances. Meshes not yet
     // seen are read, meshed and uploaded here.
     void gather(const Scene& scene);
-    // The gathered models, lit, with depth writes.
-    void draw(const CameraView& view, const SceneLight& light);
+    // The gathered models, lit, with depth writes; shaded by `shadow` when given (drawn this
+    // frame), else lit everywhere.
+    void draw(const CameraView& view, const SceneLight& light, const ShadowMap* shadow);
     // The gathered models' depth only, through the renderer's own depth shader, as seen by
     // `light_view_projection`; the caller binds the depth target and sets the viewport.
     void draw_depth(const Mat4& light_view_projection);
@@ -45,6 +48,14 @@ public:
     size_t mesh_count() const { return meshes_.mesh_count(); }
 
 private:
+    // One lit program: with the shadow map's sampling or without it.
+    struct LitProgram {
+        LitProgram(const GlApi& gl, bool es, bool shadows);
+        ShaderProgram program;
+        int view_projection;
+        LightingUniforms lighting;
+        ShadowUniforms shadow;
+    };
     struct Batch {
         const GpuModelMesh* mesh;
         size_t first, count;
@@ -61,8 +72,9 @@ private:
     void upload_instances();
 
     const GlApi& gl_;
-    ShaderProgram lit_, depth_;
-    int u_view_projection_, u_light_direction_, u_light_color_, u_depth_view_projection_;
+    LitProgram lit_, lit_shadowed_;
+    ShaderProgram depth_;
+    int u_depth_view_projection_;
     Buffer instance_buffer_;
     size_t instance_capacity_ = 0; // bytes
     ModelMeshCache meshes_;

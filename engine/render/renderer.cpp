@@ -127,7 +127,7 @@ void Renderer::draw_world(const Scene& scene, int width, int height) {
 
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
-    p.models.draw(view, light);
+    p.models.draw(view, light, shadow);
     p.count_model_draws(stats_);
     p.boxes.draw(view, light, shadow, stats_);
 
