@@ -109,6 +109,14 @@ Mat4 model_matrix(const VoxelModel& m) {
     return glm::scale(world, Vec3(m.scale));
 }
 
+// A sphere about the model's origin that holds its mesh: the mesh's half size in voxels, through
+// the matrix's columns.
+float bounding_radius(const Mat4& m, const GpuModelMesh& mesh) {
+    const Vec3 half = mesh.size * 0.5f;
+    return half.x * glm::length(Vec3(m[0])) + half.y * glm::length(Vec3(m[1])) +
+           half.z * glm::length(Vec3(m[2]));
+}
+
 } // namespace
 
 ModelRenderer::ModelRenderer(const GlApi& gl, bool es, std::filesystem::path models_folder,
@@ -126,6 +134,15 @@ ModelRenderer::LitProgram::LitProgram(const GlApi& gl, bool es, bool shadows)
 ModelRenderer::~ModelRenderer() = default;
 
 void ModelRenderer::gather(const Scene& scene) {
+    gather(scene, nullptr);
+}
+
+void ModelRenderer::gather(const Scene& scene, const CameraView& view) {
+    const Frustum seen(view.view_projection);
+    gather(scene, &seen);
+}
+
+void ModelRenderer::gather(const Scene& scene, const Frustum* seen) {
     gathered_.clear();
     for (const auto& o : scene.objects()) {
         if (!o || o->destroying() || !o->active_in_hierarchy())
@@ -134,38 +151,53 @@ void ModelRenderer::gather(const Scene& scene) {
             const auto* m = dynamic_cast<const VoxelModel*>(c.get());
             if (m == nullptr || !m->enabled || m->destroying() || m->tint.a <= 0.0f)
                 continue;
-            if (const GpuModelMesh* mesh = meshes_.get(m->file, m->index))
-                gathered_.emplace_back(mesh, ModelInstance{model_matrix(*m), m->tint});
+            if (const GpuModelMesh* mesh = meshes_.get(m->file, m->index)) {
+                const Mat4 matrix = model_matrix(*m);
+                gathered_.push_back(
+                    Gathered{mesh, ModelInstance{matrix, m->tint}, bounding_radius(matrix, *mesh)});
+            }
         }
     }
     // Grouped by mesh; the order within a group does not matter for opaque drawing, and an
     // in-place sort keeps a steady frame free of allocations.
     std::sort(gathered_.begin(), gathered_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+              [](const Gathered& a, const Gathered& b) { return a.mesh < b.mesh; });
     instances_.clear();
-    batches_.clear();
-    for (const auto& [mesh, instance] : gathered_) {
-        if (batches_.empty() || batches_.back().mesh != mesh)
-            batches_.push_back(Batch{mesh, instances_.size(), 0});
-        ++batches_.back().count;
-        instances_.push_back(instance);
-    }
-    upload_instances();
+    batch(seen, batches_);
+    visible_count_ = instances_.size();
+    upload_instances(0);
 }
 
-void ModelRenderer::upload_instances() {
-    if (instances_.empty())
+void ModelRenderer::batch(const Frustum* keep, std::vector<Batch>& out) {
+    out.clear();
+    for (const Gathered& g : gathered_) {
+        if (keep != nullptr && keep->outside(Vec3(g.instance.model[3]), g.radius))
+            continue;
+        if (out.empty() || out.back().mesh != g.mesh)
+            out.push_back(Batch{g.mesh, instances_.size(), 0});
+        ++out.back().count;
+        instances_.push_back(g.instance);
+    }
+}
+
+void ModelRenderer::upload_instances(size_t from) {
+    if (instances_.size() <= from)
         return;
-    const size_t bytes = instances_.size() * sizeof(ModelInstance);
+    // Room for every gathered model twice over: the ones in view, then the shadow casters.
+    const size_t needed = 2 * gathered_.size() * sizeof(ModelInstance);
     gl_.BindBuffer(GL_ARRAY_BUFFER, instance_buffer_.id);
-    if (bytes > instance_capacity_) {
-        instance_capacity_ = bytes * 3 / 2;
+    if (needed > instance_capacity_) {
+        instance_capacity_ = needed * 3 / 2;
         gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instance_capacity_), nullptr, GL_STREAM_DRAW);
+        from = 0; // the old contents are gone
     }
-    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
+    gl_.BufferSubData(GL_ARRAY_BUFFER, GLintptr(from * sizeof(ModelInstance)),
+                      GLsizeiptr((instances_.size() - from) * sizeof(ModelInstance)),
+                      instances_.data() + from);
 }
 
-void ModelRenderer::draw(const CameraView& view, const SceneLight& light, const ShadowMap* shadow) {
+void ModelRenderer::draw(const CameraView& view, const SceneLight& light, const ShadowMap* shadow,
+                         RenderStats& stats) {
     if (batches_.empty())
         return;
     const LitProgram& lit = shadow != nullptr ? lit_shadowed_ : lit_;
@@ -176,24 +208,38 @@ void ModelRenderer::draw(const CameraView& view, const SceneLight& light, const 
         shadow->bind(lit.program, lit.shadow, 1);
     gl_.Disable(GL_BLEND);
     gl_.DepthMask(GL_TRUE);
-    draw_geometry();
+    draw_batches(batches_, stats);
 }
 
-void ModelRenderer::draw_depth(const Mat4& light_view_projection) {
-    if (batches_.empty())
+void ModelRenderer::draw_depth(const Mat4& light_view_projection, RenderStats& stats) {
+    if (gathered_.empty())
+        return;
+    // Only what lies in the light's box can shade what the camera sees: those go after the
+    // models in view in the instance buffer.
+    instances_.resize(visible_count_);
+    const Frustum light_box(light_view_projection);
+    batch(&light_box, caster_batches_);
+    upload_instances(visible_count_);
+    if (caster_batches_.empty())
         return;
     depth_.use();
     depth_.set(u_depth_view_projection_, light_view_projection);
-    draw_geometry();
+    draw_batches(caster_batches_, stats);
 }
 
 void ModelRenderer::draw_geometry() {
+    RenderStats ignored;
+    draw_batches(batches_, ignored);
+}
+
+void ModelRenderer::draw_batches(const std::vector<Batch>& batches, RenderStats& stats) {
     gl_.BindBuffer(GL_ARRAY_BUFFER, instance_buffer_.id);
-    for (const Batch& b : batches_) {
+    for (const Batch& b : batches) {
         gl_.BindVertexArray(b.mesh->vao);
         point_model_instances(gl_, b.first);
         gl_.DrawElementsInstanced(GL_TRIANGLES, b.mesh->index_count, GL_UNSIGNED_INT, nullptr,
                                   GLsizei(b.count));
+        stats.add_draw(b.count, size_t(b.mesh->index_count) / 3);
     }
     gl_.BindVertexArray(0);
 }

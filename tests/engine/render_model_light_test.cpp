@@ -101,4 +101,24 @@ TEST_F(ModelLight, AModelAndABoxOfOneColourLookTheSameInSunShadeAndFog) {
     }
 }
 
+TEST_F(ModelLight, AModelOutOfViewIsNotDrawnButStillCastsItsShadowIntoIt) {
+    ground_scene();
+    Light* sun = light_along({40, 0, 0}); // from behind the camera, low
+    const Vec3 forward = sun->transform().forward();
+    const Vec3 spot{0, 0, 4}; // on the ground, in the middle of the view
+    const Vec3 caster = spot - forward * 20.0f;
+    const Vec2 where = screen_of(caster);
+    ASSERT_TRUE(where.x < 0 || where.x > 1 || where.y < 0 || where.y > 1)
+        << "the caster should be off the screen: " << where.x << ", " << where.y;
+    const Rgb open = at(draw(), screen_of(spot));
+    block_at(caster - Vec3(0, 1, 0))->scale = 0.5f; // two units on a side, centred on `caster`
+    const RgbaImage image = draw();
+    EXPECT_LT(at(image, screen_of(spot)).sum(), open.sum() * 3 / 4);
+    // The ground casts and is drawn; the model only casts.
+    const RenderStats& s = renderer->stats();
+    EXPECT_EQ(s.models, 1u);
+    EXPECT_EQ(s.draw_calls, 2u + 1u);
+    EXPECT_EQ(s.instances, 2u + 1u);
+}
+
 } // namespace
