@@ -208,7 +208,7 @@ void ModelRenderer::draw(const CameraView& view, const SceneLight& light, const 
         shadow->bind(lit.program, lit.shadow, 1);
     gl_.Disable(GL_BLEND);
     gl_.DepthMask(GL_TRUE);
-    draw_batches(batches_, stats);
+    draw_batches(batches_, false, stats);
 }
 
 void ModelRenderer::draw_depth(const Mat4& light_view_projection, RenderStats& stats) {
@@ -224,22 +224,24 @@ void ModelRenderer::draw_depth(const Mat4& light_view_projection, RenderStats& s
         return;
     depth_.use();
     depth_.set(u_depth_view_projection_, light_view_projection);
-    draw_batches(caster_batches_, stats);
+    draw_batches(caster_batches_, true, stats);
 }
 
 void ModelRenderer::draw_geometry() {
     RenderStats ignored;
-    draw_batches(batches_, ignored);
+    draw_batches(batches_, false, ignored);
 }
 
-void ModelRenderer::draw_batches(const std::vector<Batch>& batches, RenderStats& stats) {
+void ModelRenderer::draw_batches(const std::vector<Batch>& batches, bool shape_only,
+                                 RenderStats& stats) {
     gl_.BindBuffer(GL_ARRAY_BUFFER, instance_buffer_.id);
     for (const Batch& b : batches) {
-        gl_.BindVertexArray(b.mesh->vao);
+        const GpuModelMesh::Part& part = shape_only ? b.mesh->shape : b.mesh->drawn;
+        gl_.BindVertexArray(part.vao);
         point_model_instances(gl_, b.first);
-        gl_.DrawElementsInstanced(GL_TRIANGLES, b.mesh->index_count, GL_UNSIGNED_INT, nullptr,
+        gl_.DrawElementsInstanced(GL_TRIANGLES, part.index_count, GL_UNSIGNED_INT, nullptr,
                                   GLsizei(b.count));
-        stats.add_draw(b.count, size_t(b.mesh->index_count) / 3);
+        stats.add_draw(b.count, size_t(part.index_count) / 3);
     }
     gl_.BindVertexArray(0);
 }

@@ -87,7 +87,8 @@ private:
     void batch(const Frustum* keep, std::vector<Batch>& out);
     // Instances from `from` on, into the instance buffer at the same place.
     void upload_instances(size_t from);
-    void draw_batches(const std::vector<Batch>& batches, RenderStats& stats);
+    // The meshes as drawn, or (`shape_only`) their bare shape, for depth.
+    void draw_batches(const std::vector<Batch>& batches, bool shape_only, RenderStats& stats);
 
     const GlApi& gl_;
     LitProgram lit_, lit_shadowed_;
