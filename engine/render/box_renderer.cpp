@@ -85,19 +85,6 @@ const std::vector<std::pair<unsigned, const char*>> kAttributes = {
     {0, "a_position"}, {1, "a_normal"}, {2, "a_model0"}, {3, "a_model1"},
     {4, "a_model2"},   {5, "a_model3"}, {6, "a_color"}};
 
-// The lit shaders with the shadow map's code, or without it.
-std::string lit_vertex(bool shadows) {
-    const std::string shadow =
-        shadows ? std::string("#define SHADOWS 1\n") + ShadowMap::vertex_glsl() : "";
-    return shadow + lighting_vertex_glsl() + kVertexMain;
-}
-
-std::string lit_fragment(bool shadows) {
-    const std::string shadow =
-        shadows ? std::string("#define SHADOWS 1\n") + ShadowMap::fragment_glsl() : "";
-    return shadow + lighting_fragment_glsl() + kFragmentMain;
-}
-
 struct CubeVertex {
     Vec3 position, normal;
 };
@@ -171,7 +158,8 @@ SceneLight find_scene_light(const Scene& scene) {
 }
 
 BoxRenderer::LitProgram::LitProgram(const GlApi& gl, bool es, bool shadows)
-    : program(gl, es, lit_vertex(shadows).c_str(), lit_fragment(shadows).c_str(), kAttributes),
+    : program(gl, es, lit_vertex_source(shadows, kVertexMain).c_str(),
+              lit_fragment_source(shadows, kFragmentMain).c_str(), kAttributes),
       view_projection(program.uniform("u_view_projection")), lighting(program), shadow(program) {}
 
 BoxRenderer::BoxRenderer(const GlApi& gl, bool es)

@@ -89,19 +89,6 @@ std::vector<std::pair<unsigned, const char*>> depth_attributes() {
             {kModel0 + 3, "a_model3"}};
 }
 
-// The lit shaders with the shadow map's code, or without it.
-std::string lit_vertex(bool shadows) {
-    const std::string shadow =
-        shadows ? std::string("#define SHADOWS 1\n") + ShadowMap::vertex_glsl() : "";
-    return shadow + lighting_vertex_glsl() + kLitVertexMain;
-}
-
-std::string lit_fragment(bool shadows) {
-    const std::string shadow =
-        shadows ? std::string("#define SHADOWS 1\n") + ShadowMap::fragment_glsl() : "";
-    return shadow + lighting_fragment_glsl() + kLitFragmentMain;
-}
-
 // Object, then the model's centre, then voxels to world units; the mesh is centred already.
 Mat4 model_matrix(const VoxelModel& m) {
     Mat4 world = m.transform().world_matrix();
@@ -128,7 +115,8 @@ ModelRenderer::ModelRenderer(const GlApi& gl, bool es, std::filesystem::path mod
 }
 
 ModelRenderer::LitProgram::LitProgram(const GlApi& gl, bool es, bool shadows)
-    : program(gl, es, lit_vertex(shadows).c_str(), lit_fragment(shadows).c_str(), lit_attributes()),
+    : program(gl, es, lit_vertex_source(shadows, kLitVertexMain).c_str(),
+              lit_fragment_source(shadows, kLitFragmentMain).c_str(), lit_attributes()),
       view_projection(program.uniform("u_view_projection")), lighting(program), shadow(program) {}
 
 ModelRenderer::~ModelRenderer() = default;

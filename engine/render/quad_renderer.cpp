@@ -57,7 +57,7 @@ void main() {
 const std::vector<std::pair<unsigned, const char*>> kAttributes = {
     {0, "a_position"}, {1, "a_uv"}, {2, "a_color"}, {3, "a_mode"}};
 
-// What the quad starting at vertex `first` needs.
+// What a quad needs, from its first vertex (all six carry the same mode and colour).
 QuadRenderer::Kind kind_of(const QuadVertex& v) {
     if (v.mode > 0.5f)
         return QuadRenderer::Kind::Textured;

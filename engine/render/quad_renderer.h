@@ -2,7 +2,6 @@
 // cheapest shader and blend that draws it the same.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 #include "engine/render/gl_api.h"

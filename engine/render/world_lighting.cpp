@@ -8,6 +8,7 @@
 #include "engine/render/box_renderer.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/shader_program.h"
+#include "engine/render/shadow_map.h"
 
 namespace engine {
 
@@ -48,6 +49,18 @@ vec3 lit_color(float shadow) {
     return mix(lit, u_fog_color, fog);
 }
 )";
+}
+
+std::string lit_vertex_source(bool shadows, const char* main_glsl) {
+    const std::string shadow =
+        shadows ? std::string("#define SHADOWS 1\n") + ShadowMap::vertex_glsl() : "";
+    return shadow + lighting_vertex_glsl() + main_glsl;
+}
+
+std::string lit_fragment_source(bool shadows, const char* main_glsl) {
+    const std::string shadow =
+        shadows ? std::string("#define SHADOWS 1\n") + ShadowMap::fragment_glsl() : "";
+    return shadow + lighting_fragment_glsl() + main_glsl;
 }
 
 LightingUniforms::LightingUniforms(const ShaderProgram& program)

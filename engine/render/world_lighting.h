@@ -9,6 +9,8 @@
 // `LightingUniforms` and `set` them with the program in use.
 #pragma once
 
+#include <string>
+
 namespace engine {
 
 class ShaderProgram;
@@ -17,6 +19,11 @@ struct SceneLight;
 
 const char* lighting_vertex_glsl();
 const char* lighting_fragment_glsl();
+
+// A lit shader's whole source: the shadow map's code with SHADOWS defined when `shadows`, then
+// the lighting's, then `main_glsl`.
+std::string lit_vertex_source(bool shadows, const char* main_glsl);
+std::string lit_fragment_source(bool shadows, const char* main_glsl);
 
 struct LightingUniforms {
     explicit LightingUniforms(const ShaderProgram& program);
