@@ -4,11 +4,12 @@
 //
 //   shadows  the renderer as the game uses it;
 //   flat     the renderer with the shadow map off;
-//   simple   the same cubes (the same instance matrices and colours) drawn by the simplest
-//            instanced loop: one shader, one instanced draw, the same target size and read-back.
+//   simple   the same geometry (the same cube and model instances, matrices and colours) drawn
+//            by the simplest instanced loop: one flat-colour shader, one instanced draw for the
+//            cubes and one per model mesh, the same target size and read-back.
 //
-// Prints the median milliseconds and frames per second of each, the draw calls, boxes and
-// triangles, and the median of each frame's ratio to the simple loop. Asserts nothing.
+// Prints the median milliseconds and frames per second of each, the draw calls, boxes, models
+// and triangles, and the median of each frame's ratio to the simple loop. Asserts nothing.
 //
 // A fourth case, "grid", is bench_render_frame's scene of 2,000 boxes and 20 buttons.
 //
@@ -26,6 +27,8 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/gl_context.h"
+#include "engine/render/model_mesh_cache.h"
+#include "engine/render/model_renderer.h"
 #include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader_program.h"
@@ -95,6 +98,24 @@ void main() {
 }
 )";
 
+// Model meshes: the mesh's palette colour times the instance's tint, nothing else.
+const char* kSimpleModelVertex = R"(
+in vec3 a_position;
+in vec4 a_color;
+in vec4 a_model0;
+in vec4 a_model1;
+in vec4 a_model2;
+in vec4 a_model3;
+in vec4 a_tint;
+uniform mat4 u_view_projection;
+out vec4 v_color;
+void main() {
+    v_color = a_color * a_tint;
+    gl_Position = u_view_projection * mat4(a_model0, a_model1, a_model2, a_model3) *
+                  vec4(a_position, 1.0);
+}
+)";
+
 const char* kSimpleFragment = R"(
 in vec4 v_color;
 out vec4 frag_color;
@@ -113,8 +134,10 @@ public:
                                                            {3, "a_model1"},
                                                            {4, "a_model2"},
                                                            {5, "a_model3"},
-                                                           {6, "a_color"}}) {
+                                                           {6, "a_color"}}),
+          model_program_(gl, es, kSimpleModelVertex, kSimpleFragment, model_attributes()) {
         u_view_projection_ = program_.uniform("u_view_projection");
+        u_model_view_projection_ = model_program_.uniform("u_view_projection");
         const float corners[8][3] = {{-.5f, -.5f, -.5f}, {.5f, -.5f, -.5f}, {.5f, .5f, -.5f},
                                      {-.5f, .5f, -.5f},  {-.5f, -.5f, .5f}, {.5f, -.5f, .5f},
                                      {.5f, .5f, .5f},    {-.5f, .5f, .5f}};
@@ -148,8 +171,9 @@ public:
         gl_.DeleteVertexArrays(1, &vao_);
     }
 
-    void draw(const std::vector<Cube>& cubes, const engine::CameraView& view,
-              engine::RgbaImage& out) {
+    // `models` has gathered the frame's models.
+    void draw(const std::vector<Cube>& cubes, engine::ModelRenderer& models,
+              const engine::CameraView& view, engine::RgbaImage& out) {
         target_.bind();
         gl_.ClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
         gl_.DepthMask(GL_TRUE);
@@ -171,14 +195,26 @@ public:
                                       GLsizei(cubes.size()));
             gl_.BindVertexArray(0);
         }
+        if (models.model_count() > 0) {
+            model_program_.use();
+            model_program_.set(u_model_view_projection_, view.view_projection);
+            models.draw_geometry();
+        }
         target_.read(out);
     }
 
 private:
+    static std::vector<std::pair<unsigned, const char*>> model_attributes() {
+        using namespace engine::model_attrib;
+        return {{kPosition, "a_position"}, {kColor, "a_color"},       {kModel0, "a_model0"},
+                {kModel0 + 1, "a_model1"}, {kModel0 + 2, "a_model2"}, {kModel0 + 3, "a_model3"},
+                {kTint, "a_tint"}};
+    }
+
     const engine::GlApi& gl_;
     engine::RenderTarget target_;
-    engine::ShaderProgram program_;
-    int u_view_projection_ = -1;
+    engine::ShaderProgram program_, model_program_;
+    int u_view_projection_ = -1, u_model_view_projection_ = -1;
     unsigned vao_ = 0, cube_ = 0, ibo_ = 0, instances_ = 0;
     size_t capacity_ = 0;
 };
@@ -244,6 +280,8 @@ public:
         if (!engine::load_gl_api(gl_, engine::GlContext::proc_loader(), error))
             throw engine::RenderError(error);
         simple_ = std::make_unique<SimpleLoop>(gl_, context.is_es());
+        simple_models_ = std::make_unique<engine::ModelRenderer>(
+            gl_, context.is_es(), engine_.assets_dir() / "models", engine_.log());
         game::register_game_classes(engine_.classes());
         shadows_.map_size = shadow_map_size;
     }
@@ -256,10 +294,10 @@ public:
         Figures shadowed, flat, simple, simple_flat;
         // Each frame's draws are timed side by side, and the ratios are the medians of each
         // frame's ratio: on a shared machine the load drifts between frames more than within one.
-        size_t boxes = 0;
-        measure(c, frames, true, shadowed, simple, boxes);
-        measure(c, frames, false, flat, simple_flat, boxes);
-        print(c, shadowed, flat, simple, boxes);
+        size_t boxes = 0, models = 0;
+        measure(c, frames, true, shadowed, simple, boxes, models);
+        measure(c, frames, false, flat, simple_flat, boxes, models);
+        print(c, shadowed, flat, simple, boxes, models);
         if (c.arena && !TarkelVoxel::DemoStage::Playing) {
             std::fprintf(stderr, "the arena's match ended early\n");
             return false;
@@ -312,7 +350,7 @@ private:
         engine_.frame();
     }
     void measure(const Case& c, int frames, bool shadows, Figures& renderer, Figures& simple,
-                 size_t& boxes) {
+                 size_t& boxes, size_t& models) {
         engine::ShadowOptions options = shadows_;
         options.enabled = shadows;
         renderer_.set_shadows(options);
@@ -321,11 +359,14 @@ private:
             double start = now_ms();
             renderer_.draw_to_image(engine_.scene(), kWidth, kHeight, image_);
             double drawn = now_ms() - start;
+            // Listing the cubes and gathering the models (their instance upload included) is
+            // left out of the simple loop's time.
             scene_cubes(engine_.scene(), cubes_);
+            simple_models_->gather(engine_.scene());
             const engine::CameraView view = engine::camera_view(
                 engine::find_main_camera(engine_.scene()), float(kWidth) / float(kHeight));
             start = now_ms();
-            simple_->draw(cubes_, view, image_);
+            simple_->draw(cubes_, *simple_models_, view, image_);
             double simple_drawn = now_ms() - start;
             if (i < 3)
                 continue; // the first frames make buffers and shaders
@@ -334,18 +375,20 @@ private:
             simple.ms.push_back(simple_drawn);
             renderer.stats = renderer_.stats();
             boxes = cubes_.size();
+            models = simple_models_->model_count();
         }
     }
     static void print(const Case& c, const Figures& shadowed, const Figures& flat,
-                      const Figures& simple, size_t boxes) {
+                      const Figures& simple, size_t boxes, size_t models) {
         const double s = median(shadowed.ms), f = median(flat.ms);
         const double r = median(simple.ms);
-        std::printf("%-6s boxes %5zu | shadows: %6.2f ms %6.1f fps, %3zu draw calls, %6zu "
-                    "triangles | flat: %6.2f ms %6.1f fps, %3zu draw calls | simple loop: %6.2f "
-                    "ms | ratio shadows %.2f, flat %.2f\n",
-                    c.name, boxes, s, 1000.0 / s, shadowed.stats.draw_calls,
-                    shadowed.stats.triangles, f, 1000.0 / f, flat.stats.draw_calls, r,
-                    median(shadowed.ratios), median(flat.ratios));
+        std::printf(
+            "%-6s boxes %5zu, models %4zu | shadows: %6.2f ms %6.1f fps, %3zu draw calls, %6zu "
+            "triangles | flat: %6.2f ms %6.1f fps, %3zu draw calls | simple loop: %6.2f "
+            "ms | ratio shadows %.2f, flat %.2f\n",
+            c.name, boxes, models, s, 1000.0 / s, shadowed.stats.draw_calls,
+            shadowed.stats.triangles, f, 1000.0 / f, flat.stats.draw_calls, r,
+            median(shadowed.ratios), median(flat.ratios));
         std::fflush(stdout);
     }
 
@@ -353,6 +396,7 @@ private:
     engine::Renderer renderer_;
     engine::GlApi gl_;
     std::unique_ptr<SimpleLoop> simple_;
+    std::unique_ptr<engine::ModelRenderer> simple_models_;
     engine::ShadowOptions shadows_;
     engine::Object* striker_ = nullptr;
     engine::RgbaImage image_;

@@ -14,18 +14,15 @@
 #include "engine/render/camera.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/voxel_box.h"
+#include "engine/render/world_lighting.h"
 
 namespace engine {
 
 namespace {
 
-// Lighting is worked out per vertex: a box's faces are flat, so the normal, the ambient and the
-// sun's diffuse are the same at every corner of a face and per-pixel work would only repeat them.
-// Ambient light comes from a sky above and the ground below, so the faces of a voxel body read
-// apart on their shaded sides too; the sun and the sky together stay about at 1 on a face turned
-// to both, so colours keep their hue. The fog's depth along the view is affine in the position,
-// so it interpolates exactly.
-const char* kVertex = R"(
+// Lighting is per vertex (world_lighting), so the fragment shader only adds the sun's part,
+// shaded by the shadow map where the face is turned to the sun at all, and the fog.
+const char* kVertexMain = R"(
 in vec3 a_position;
 in vec3 a_normal;
 in vec4 a_model0;
@@ -34,26 +31,15 @@ in vec4 a_model2;
 in vec4 a_model3;
 in vec4 a_color;
 uniform mat4 u_view_projection;
-uniform vec3 u_light_direction;
-uniform vec3 u_light_color;
-uniform vec3 u_camera_position;
-uniform vec3 u_camera_forward;
-out vec3 v_ambient;
-out vec3 v_sun;
-out float v_depth;
 out float v_alpha;
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec3 c0 = a_model0.xyz, c1 = a_model1.xyz, c2 = a_model2.xyz;
     vec3 n = a_normal.x * cross(c1, c2) + a_normal.y * cross(c2, c0) + a_normal.z * cross(c0, c1);
     n = normalize(dot(c0, cross(c1, c2)) < 0.0 ? -n : n);
-    vec3 ambient = mix(vec3(0.34, 0.32, 0.30), vec3(0.52, 0.56, 0.62), n.y * 0.5 + 0.5);
-    float diffuse = max(dot(n, -u_light_direction), 0.0);
-    v_ambient = a_color.rgb * ambient;
-    v_sun = a_color.rgb * u_light_color * (diffuse * 0.62);
-    v_alpha = a_color.a;
     vec4 world = model * vec4(a_position, 1.0);
-    v_depth = dot(world.xyz - u_camera_position, u_camera_forward);
+    light_vertex(a_color.rgb, n, 1.0, world.xyz);
+    v_alpha = a_color.a;
 #ifdef SHADOWS
     shadow_position(world.xyz, n);
 #endif
@@ -61,24 +47,16 @@ void main() {
 }
 )";
 
-// The sun's part shaded by the shadow map when there is one, then a gentle fog toward the
-// camera's background over the far part of the view.
 const char* kFragmentMain = R"(
-in vec3 v_ambient;
-in vec3 v_sun;
-in float v_depth;
 in float v_alpha;
-uniform vec3 u_fog_color;
-uniform vec3 u_fog_range;
 out vec4 frag_color;
 void main() {
 #ifdef SHADOWS
-    vec3 lit = v_ambient + v_sun * shadow_factor();
+    float shadow = faces_sun() ? shadow_factor() : 1.0;
 #else
-    vec3 lit = v_ambient + v_sun;
+    float shadow = 1.0;
 #endif
-    float fog = smoothstep(u_fog_range.x, u_fog_range.y, v_depth) * u_fog_range.z;
-    frag_color = vec4(mix(min(lit, vec3(1.0)), u_fog_color, fog), v_alpha);
+    frag_color = vec4(lit_color(shadow), v_alpha);
 }
 )";
 
@@ -106,24 +84,6 @@ void main() {
 const std::vector<std::pair<unsigned, const char*>> kAttributes = {
     {0, "a_position"}, {1, "a_normal"}, {2, "a_model0"}, {3, "a_model1"},
     {4, "a_model2"},   {5, "a_model3"}, {6, "a_color"}};
-
-// The lit shaders with the shadow map's code, or without it.
-std::string lit_vertex(bool shadows) {
-    if (!shadows)
-        return kVertex;
-    return std::string("#define SHADOWS 1\n") + ShadowMap::vertex_glsl() + kVertex;
-}
-
-std::string lit_fragment(bool shadows) {
-    if (!shadows)
-        return kFragmentMain;
-    return std::string("#define SHADOWS 1\n") + ShadowMap::fragment_glsl() + kFragmentMain;
-}
-
-// Where fog starts and ends, and how thick it gets: the far half of the camera's range.
-Vec3 fog_range(const CameraView& view) {
-    return {view.far_clip * 0.5f, view.far_clip, 0.7f};
-}
 
 struct CubeVertex {
     Vec3 position, normal;
@@ -198,14 +158,9 @@ SceneLight find_scene_light(const Scene& scene) {
 }
 
 BoxRenderer::LitProgram::LitProgram(const GlApi& gl, bool es, bool shadows)
-    : program(gl, es, lit_vertex(shadows).c_str(), lit_fragment(shadows).c_str(), kAttributes),
-      view_projection(program.uniform("u_view_projection")),
-      light_direction(program.uniform("u_light_direction")),
-      light_color(program.uniform("u_light_color")),
-      camera_position(program.uniform("u_camera_position")),
-      camera_forward(program.uniform("u_camera_forward")),
-      fog_color(program.uniform("u_fog_color")), fog_range(program.uniform("u_fog_range")),
-      shadow(program) {}
+    : program(gl, es, lit_vertex_source(shadows, kVertexMain).c_str(),
+              lit_fragment_source(shadows, kFragmentMain).c_str(), kAttributes),
+      view_projection(program.uniform("u_view_projection")), lighting(program), shadow(program) {}
 
 BoxRenderer::BoxRenderer(const GlApi& gl, bool es)
     : gl_(gl), lit_(gl, es, false), lit_shadowed_(gl, es, true),
@@ -344,12 +299,7 @@ void BoxRenderer::draw(const CameraView& view, const SceneLight& light, const Sh
     const LitProgram& lit = shadow != nullptr ? lit_shadowed_ : lit_;
     lit.program.use();
     lit.program.set(lit.view_projection, view.view_projection);
-    lit.program.set(lit.light_direction, light.direction);
-    lit.program.set(lit.light_color, light.color);
-    lit.program.set(lit.camera_position, view.position);
-    lit.program.set(lit.camera_forward, view.forward);
-    lit.program.set(lit.fog_color, Vec3(view.background));
-    lit.program.set(lit.fog_range, fog_range(view));
+    lit.lighting.set(lit.program, view, light);
     if (shadow != nullptr)
         shadow->bind(lit.program, lit.shadow, 1);
     gl_.Disable(GL_BLEND);

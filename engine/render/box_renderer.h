@@ -11,6 +11,7 @@
 #include "engine/render/render_stats.h"
 #include "engine/render/shader_program.h"
 #include "engine/render/shadow_map.h"
+#include "engine/render/world_lighting.h"
 
 namespace engine {
 
@@ -69,8 +70,8 @@ private:
     struct LitProgram {
         LitProgram(const GlApi& gl, bool es, bool shadows);
         ShaderProgram program;
-        int view_projection, light_direction, light_color, camera_position, camera_forward,
-            fog_color, fog_range;
+        int view_projection;
+        LightingUniforms lighting;
         ShadowUniforms shadow;
     };
     // A set of instances in its own buffer, with a vertex array that reads the cube and it.

@@ -35,9 +35,11 @@ ModelMeshCache::~ModelMeshCache() {
         for (auto& [index, mesh] : by_index) {
             if (!mesh)
                 continue;
-            gl_.DeleteBuffers(1, &mesh->index_buffer);
-            gl_.DeleteBuffers(1, &mesh->vertex_buffer);
-            gl_.DeleteVertexArrays(1, &mesh->vao);
+            for (GpuModelMesh::Part* part : {&mesh->drawn, &mesh->shape}) {
+                gl_.DeleteBuffers(1, &part->index_buffer);
+                gl_.DeleteBuffers(1, &part->vertex_buffer);
+                gl_.DeleteVertexArrays(1, &part->vao);
+            }
         }
     }
 }
@@ -86,18 +88,26 @@ const VoxFile* ModelMeshCache::file(const std::string& name) {
 }
 
 std::unique_ptr<GpuModelMesh> ModelMeshCache::upload(const VoxFile& vox, int index) {
-    const VoxelMesh mesh = mesh_voxels(grid_from_vox(vox.models[size_t(index)]), vox.palette);
+    const VoxelGrid grid = grid_from_vox(vox.models[size_t(index)]);
+    const VoxelMesh mesh = mesh_voxels(grid, vox.palette);
     auto gpu = std::make_unique<GpuModelMesh>();
-    gpu->index_count = int(mesh.indices.size());
     gpu->size = mesh.size;
-    gl_.GenVertexArrays(1, &gpu->vao);
-    gl_.GenBuffers(1, &gpu->vertex_buffer);
-    gl_.GenBuffers(1, &gpu->index_buffer);
-    gl_.BindVertexArray(gpu->vao);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, gpu->vertex_buffer);
+    gpu->drawn = upload_part(mesh);
+    gpu->shape = upload_part(mesh_voxel_shape(grid));
+    return gpu;
+}
+
+GpuModelMesh::Part ModelMeshCache::upload_part(const VoxelMesh& mesh) {
+    GpuModelMesh::Part part;
+    part.index_count = int(mesh.indices.size());
+    gl_.GenVertexArrays(1, &part.vao);
+    gl_.GenBuffers(1, &part.vertex_buffer);
+    gl_.GenBuffers(1, &part.index_buffer);
+    gl_.BindVertexArray(part.vao);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, part.vertex_buffer);
     gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(MeshVertex)),
                    mesh.vertices.data(), GL_STATIC_DRAW);
-    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->index_buffer);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, part.index_buffer);
     gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint32_t)),
                    mesh.indices.data(), GL_STATIC_DRAW);
     using namespace model_attrib;
@@ -111,7 +121,7 @@ std::unique_ptr<GpuModelMesh> ModelMeshCache::upload(const VoxFile& vox, int ind
     for (unsigned i = 0; i < 5; ++i)
         gl_.VertexAttribDivisor(kModel0 + i, 1);
     gl_.BindVertexArray(0);
-    return gpu;
+    return part;
 }
 
 } // namespace engine

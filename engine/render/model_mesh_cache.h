@@ -12,6 +12,7 @@
 #include "engine/assets/vox_model.h"
 #include "engine/math/types.h"
 #include "engine/render/gl_api.h"
+#include "engine/render/voxel_mesher.h"
 
 namespace engine {
 
@@ -26,8 +27,12 @@ inline constexpr unsigned kTint = 8;
 } // namespace model_attrib
 
 struct GpuModelMesh {
-    unsigned vao = 0, vertex_buffer = 0, index_buffer = 0;
-    int index_count = 0;
+    struct Part {
+        unsigned vao = 0, vertex_buffer = 0, index_buffer = 0;
+        int index_count = 0;
+    };
+    Part drawn;      // colours and corner shading
+    Part shape;      // the same surface in the fewest quads, for depth only
     Vec3 size{0.0f}; // in voxels, engine axes
 };
 
@@ -48,6 +53,7 @@ public:
 private:
     const VoxFile* file(const std::string& name);
     std::unique_ptr<GpuModelMesh> upload(const VoxFile& vox, int index);
+    GpuModelMesh::Part upload_part(const VoxelMesh& mesh);
 
     const GlApi& gl_;
     std::filesystem::path folder_;

@@ -1,21 +1,22 @@
-// Model drawing. The lighting is the boxes' (a sky/ground ambient and one directional light),
-// with the mesh's corner occlusion darkening the ambient; it lives in one shader function,
-// lit_color, whose `shadow` argument (1 today) is where a shadow map's factor goes. Faces are not
-// culled, as for boxes, so a model mirrored by a negative scale still shows.
+// Model drawing. The lighting, shadow and fog are the boxes' (world_lighting, shadow_map), with
+// the mesh's corner occlusion darkening the light. Faces are not culled, as for boxes, so a model
+// mirrored by a negative scale still shows.
 #include "engine/render/model_renderer.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <string>
 
 #include "engine/core/scene.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/voxel_model.h"
+#include "engine/render/world_lighting.h"
 
 namespace engine {
 
 namespace {
 
-const char* kLitVertex = R"(
+const char* kLitVertexMain = R"(
 in vec3 a_position;
 in vec3 a_normal;
 in vec4 a_color;
@@ -26,37 +27,29 @@ in vec4 a_model2;
 in vec4 a_model3;
 in vec4 a_tint;
 uniform mat4 u_view_projection;
-out vec3 v_normal;
-out vec4 v_color;
-out float v_occlusion;
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec3 c0 = a_model0.xyz, c1 = a_model1.xyz, c2 = a_model2.xyz;
     vec3 n = a_normal.x * cross(c1, c2) + a_normal.y * cross(c2, c0) + a_normal.z * cross(c0, c1);
-    v_normal = dot(c0, cross(c1, c2)) < 0.0 ? -n : n;
-    v_color = a_color * a_tint;
-    v_occlusion = a_occlusion;
-    gl_Position = u_view_projection * model * vec4(a_position, 1.0);
+    n = normalize(dot(c0, cross(c1, c2)) < 0.0 ? -n : n);
+    vec4 world = model * vec4(a_position, 1.0);
+    light_vertex(a_color.rgb * a_tint.rgb, n, a_occlusion, world.xyz);
+#ifdef SHADOWS
+    shadow_position(world.xyz, n);
+#endif
+    gl_Position = u_view_projection * world;
 }
 )";
 
-const char* kLitFragment = R"(
-in vec3 v_normal;
-in vec4 v_color;
-in float v_occlusion;
-uniform vec3 u_light_direction;
-uniform vec3 u_light_color;
+const char* kLitFragmentMain = R"(
 out vec4 frag_color;
-// Everything lighting does to a surface; a shadow factor (0 in shadow, 1 in light) scales the
-// directional part.
-vec3 lit_color(vec3 albedo, vec3 n, float occlusion, float shadow) {
-    vec3 ambient = mix(vec3(0.30, 0.29, 0.28), vec3(0.46, 0.50, 0.56), n.y * 0.5 + 0.5);
-    float diffuse = max(dot(n, -u_light_direction), 0.0) * shadow;
-    vec3 light = ambient * occlusion + u_light_color * diffuse * 0.75 * (0.5 + 0.5 * occlusion);
-    return min(albedo * light, vec3(1.0));
-}
 void main() {
-    frag_color = vec4(lit_color(v_color.rgb, normalize(v_normal), v_occlusion, 1.0), 1.0);
+#ifdef SHADOWS
+    float shadow = faces_sun() ? shadow_factor() : 1.0;
+#else
+    float shadow = 1.0;
+#endif
+    frag_color = vec4(lit_color(shadow), 1.0);
 }
 )";
 
@@ -103,22 +96,41 @@ Mat4 model_matrix(const VoxelModel& m) {
     return glm::scale(world, Vec3(m.scale));
 }
 
+// A sphere about the model's origin that holds its mesh: the mesh's half size in voxels, through
+// the matrix's columns.
+float bounding_radius(const Mat4& m, const GpuModelMesh& mesh) {
+    const Vec3 half = mesh.size * 0.5f;
+    return half.x * glm::length(Vec3(m[0])) + half.y * glm::length(Vec3(m[1])) +
+           half.z * glm::length(Vec3(m[2]));
+}
+
 } // namespace
 
 ModelRenderer::ModelRenderer(const GlApi& gl, bool es, std::filesystem::path models_folder,
                              Log& log)
-    : gl_(gl), lit_(gl, es, kLitVertex, kLitFragment, lit_attributes()),
+    : gl_(gl), lit_(gl, es, false), lit_shadowed_(gl, es, true),
       depth_(gl, es, kDepthVertex, kDepthFragment, depth_attributes()), instance_buffer_(gl),
       meshes_(gl, std::move(models_folder), instance_buffer_.id, log) {
-    u_view_projection_ = lit_.uniform("u_view_projection");
-    u_light_direction_ = lit_.uniform("u_light_direction");
-    u_light_color_ = lit_.uniform("u_light_color");
     u_depth_view_projection_ = depth_.uniform("u_view_projection");
 }
+
+ModelRenderer::LitProgram::LitProgram(const GlApi& gl, bool es, bool shadows)
+    : program(gl, es, lit_vertex_source(shadows, kLitVertexMain).c_str(),
+              lit_fragment_source(shadows, kLitFragmentMain).c_str(), lit_attributes()),
+      view_projection(program.uniform("u_view_projection")), lighting(program), shadow(program) {}
 
 ModelRenderer::~ModelRenderer() = default;
 
 void ModelRenderer::gather(const Scene& scene) {
+    gather(scene, nullptr);
+}
+
+void ModelRenderer::gather(const Scene& scene, const CameraView& view) {
+    const Frustum seen(view.view_projection);
+    gather(scene, &seen);
+}
+
+void ModelRenderer::gather(const Scene& scene, const Frustum* seen) {
     gathered_.clear();
     for (const auto& o : scene.objects()) {
         if (!o || o->destroying() || !o->active_in_hierarchy())
@@ -127,64 +139,97 @@ void ModelRenderer::gather(const Scene& scene) {
             const auto* m = dynamic_cast<const VoxelModel*>(c.get());
             if (m == nullptr || !m->enabled || m->destroying() || m->tint.a <= 0.0f)
                 continue;
-            if (const GpuModelMesh* mesh = meshes_.get(m->file, m->index))
-                gathered_.emplace_back(mesh, ModelInstance{model_matrix(*m), m->tint});
+            if (const GpuModelMesh* mesh = meshes_.get(m->file, m->index)) {
+                const Mat4 matrix = model_matrix(*m);
+                gathered_.push_back(
+                    Gathered{mesh, ModelInstance{matrix, m->tint}, bounding_radius(matrix, *mesh)});
+            }
         }
     }
     // Grouped by mesh; the order within a group does not matter for opaque drawing, and an
     // in-place sort keeps a steady frame free of allocations.
     std::sort(gathered_.begin(), gathered_.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+              [](const Gathered& a, const Gathered& b) { return a.mesh < b.mesh; });
     instances_.clear();
-    batches_.clear();
-    for (const auto& [mesh, instance] : gathered_) {
-        if (batches_.empty() || batches_.back().mesh != mesh)
-            batches_.push_back(Batch{mesh, instances_.size(), 0});
-        ++batches_.back().count;
-        instances_.push_back(instance);
-    }
-    upload_instances();
+    batch(seen, batches_);
+    visible_count_ = instances_.size();
+    upload_instances(0);
 }
 
-void ModelRenderer::upload_instances() {
-    if (instances_.empty())
+void ModelRenderer::batch(const Frustum* keep, std::vector<Batch>& out) {
+    out.clear();
+    for (const Gathered& g : gathered_) {
+        if (keep != nullptr && keep->outside(Vec3(g.instance.model[3]), g.radius))
+            continue;
+        if (out.empty() || out.back().mesh != g.mesh)
+            out.push_back(Batch{g.mesh, instances_.size(), 0});
+        ++out.back().count;
+        instances_.push_back(g.instance);
+    }
+}
+
+void ModelRenderer::upload_instances(size_t from) {
+    if (instances_.size() <= from)
         return;
-    const size_t bytes = instances_.size() * sizeof(ModelInstance);
+    // Room for every gathered model twice over: the ones in view, then the shadow casters.
+    const size_t needed = 2 * gathered_.size() * sizeof(ModelInstance);
     gl_.BindBuffer(GL_ARRAY_BUFFER, instance_buffer_.id);
-    if (bytes > instance_capacity_) {
-        instance_capacity_ = bytes * 3 / 2;
+    if (needed > instance_capacity_) {
+        instance_capacity_ = needed * 3 / 2;
         gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(instance_capacity_), nullptr, GL_STREAM_DRAW);
+        from = 0; // the old contents are gone
     }
-    gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
+    gl_.BufferSubData(GL_ARRAY_BUFFER, GLintptr(from * sizeof(ModelInstance)),
+                      GLsizeiptr((instances_.size() - from) * sizeof(ModelInstance)),
+                      instances_.data() + from);
 }
 
-void ModelRenderer::draw(const CameraView& view, const SceneLight& light) {
+void ModelRenderer::draw(const CameraView& view, const SceneLight& light, const ShadowMap* shadow,
+                         RenderStats& stats) {
     if (batches_.empty())
         return;
-    lit_.use();
-    lit_.set(u_view_projection_, view.view_projection);
-    lit_.set(u_light_direction_, light.direction);
-    lit_.set(u_light_color_, light.color);
+    const LitProgram& lit = shadow != nullptr ? lit_shadowed_ : lit_;
+    lit.program.use();
+    lit.program.set(lit.view_projection, view.view_projection);
+    lit.lighting.set(lit.program, view, light);
+    if (shadow != nullptr)
+        shadow->bind(lit.program, lit.shadow, 1);
     gl_.Disable(GL_BLEND);
     gl_.DepthMask(GL_TRUE);
-    draw_geometry();
+    draw_batches(batches_, false, stats);
 }
 
-void ModelRenderer::draw_depth(const Mat4& light_view_projection) {
-    if (batches_.empty())
+void ModelRenderer::draw_depth(const Mat4& light_view_projection, RenderStats& stats) {
+    if (gathered_.empty())
+        return;
+    // Only what lies in the light's box can shade what the camera sees: those go after the
+    // models in view in the instance buffer.
+    instances_.resize(visible_count_);
+    const Frustum light_box(light_view_projection);
+    batch(&light_box, caster_batches_);
+    upload_instances(visible_count_);
+    if (caster_batches_.empty())
         return;
     depth_.use();
     depth_.set(u_depth_view_projection_, light_view_projection);
-    draw_geometry();
+    draw_batches(caster_batches_, true, stats);
 }
 
 void ModelRenderer::draw_geometry() {
+    RenderStats ignored;
+    draw_batches(batches_, false, ignored);
+}
+
+void ModelRenderer::draw_batches(const std::vector<Batch>& batches, bool shape_only,
+                                 RenderStats& stats) {
     gl_.BindBuffer(GL_ARRAY_BUFFER, instance_buffer_.id);
-    for (const Batch& b : batches_) {
-        gl_.BindVertexArray(b.mesh->vao);
+    for (const Batch& b : batches) {
+        const GpuModelMesh::Part& part = shape_only ? b.mesh->shape : b.mesh->drawn;
+        gl_.BindVertexArray(part.vao);
         point_model_instances(gl_, b.first);
-        gl_.DrawElementsInstanced(GL_TRIANGLES, b.mesh->index_count, GL_UNSIGNED_INT, nullptr,
+        gl_.DrawElementsInstanced(GL_TRIANGLES, part.index_count, GL_UNSIGNED_INT, nullptr,
                                   GLsizei(b.count));
+        stats.add_draw(b.count, size_t(part.index_count) / 3);
     }
     gl_.BindVertexArray(0);
 }

@@ -1,5 +1,5 @@
 // Draws every active VoxelModel of a scene: all copies of one mesh in one instanced draw call
-// (per copy only its matrix and tint), lit like the voxel boxes by the scene's light. The
+// (per copy only its matrix and tint), lit and shadowed like the voxel boxes. The
 // gathered copies can also be drawn as depth only, from a light, for a shadow map.
 #pragma once
 
@@ -12,7 +12,10 @@
 #include "engine/render/gl_api.h"
 #include "engine/render/model_instance.h"
 #include "engine/render/model_mesh_cache.h"
+#include "engine/render/render_stats.h"
 #include "engine/render/shader_program.h"
+#include "engine/render/shadow_map.h"
+#include "engine/render/world_lighting.h"
 
 namespace engine {
 
@@ -28,26 +31,46 @@ public:
     ModelRenderer(const ModelRenderer&) = delete;
     ModelRenderer& operator=(const ModelRenderer&) = delete;
 
-    // Collects the scene's models, grouped by mesh, and uploads their instances. Meshes not yet
-    // seen are read, meshed and uploaded here.
+    // Collects the scene's models, grouped by mesh, keeps those `view` can see (all of them
+    // without a view), and uploads their instances. Meshes not yet seen are read, meshed and
+    // uploaded here.
+    void gather(const Scene& scene, const CameraView& view);
     void gather(const Scene& scene);
-    // The gathered models, lit, with depth writes.
-    void draw(const CameraView& view, const SceneLight& light);
-    // The gathered models' depth only, through the renderer's own depth shader, as seen by
-    // `light_view_projection`; the caller binds the depth target and sets the viewport.
-    void draw_depth(const Mat4& light_view_projection);
-    // The gathered geometry with the program the caller has bound: its inputs at the locations
-    // of model_attrib (position 0, instance matrix columns 4..7).
+    // The kept models, lit, with depth writes; shaded by `shadow` when given (drawn this frame),
+    // else lit everywhere. Each draw call is counted in `stats`.
+    void draw(const CameraView& view, const SceneLight& light, const ShadowMap* shadow,
+              RenderStats& stats);
+    // The depth of the gathered models within the light's box, in view or not, through the
+    // renderer's own depth shader, as seen by `light_view_projection`; the caller binds the depth
+    // target and sets the viewport.
+    void draw_depth(const Mat4& light_view_projection, RenderStats& stats);
+    // The kept geometry with the program the caller has bound: its inputs at the locations of
+    // model_attrib (position 0, instance matrix columns 4..7).
     void draw_geometry();
 
-    size_t model_count() const { return instances_.size(); }
+    // The scene's drawable models, in view or not; those kept; the calls that draw them.
+    size_t model_count() const { return gathered_.size(); }
+    size_t visible_count() const { return visible_count_; }
     size_t draw_calls() const { return batches_.size(); }
     size_t mesh_count() const { return meshes_.mesh_count(); }
 
 private:
+    // One lit program: with the shadow map's sampling or without it.
+    struct LitProgram {
+        LitProgram(const GlApi& gl, bool es, bool shadows);
+        ShaderProgram program;
+        int view_projection;
+        LightingUniforms lighting;
+        ShadowUniforms shadow;
+    };
     struct Batch {
         const GpuModelMesh* mesh;
         size_t first, count;
+    };
+    struct Gathered {
+        const GpuModelMesh* mesh;
+        ModelInstance instance;
+        float radius; // of a sphere about the instance's origin that holds it
     };
     // The instance buffer, made before the mesh cache that binds it into every mesh's VAO.
     struct Buffer {
@@ -58,17 +81,27 @@ private:
         const GlApi& gl;
         unsigned id = 0;
     };
-    void upload_instances();
+    void gather(const Scene& scene, const Frustum* seen);
+    // Appends the gathered instances that `keep` does not leave out (all, without it) to
+    // instances_, as batches of one mesh.
+    void batch(const Frustum* keep, std::vector<Batch>& out);
+    // Instances from `from` on, into the instance buffer at the same place.
+    void upload_instances(size_t from);
+    // The meshes as drawn, or (`shape_only`) their bare shape, for depth.
+    void draw_batches(const std::vector<Batch>& batches, bool shape_only, RenderStats& stats);
 
     const GlApi& gl_;
-    ShaderProgram lit_, depth_;
-    int u_view_projection_, u_light_direction_, u_light_color_, u_depth_view_projection_;
+    LitProgram lit_, lit_shadowed_;
+    ShaderProgram depth_;
+    int u_depth_view_projection_;
     Buffer instance_buffer_;
     size_t instance_capacity_ = 0; // bytes
     ModelMeshCache meshes_;
-    std::vector<std::pair<const GpuModelMesh*, ModelInstance>> gathered_;
+    std::vector<Gathered> gathered_;
+    // The models in view, then (during the shadow pass) the casters.
     std::vector<ModelInstance> instances_;
-    std::vector<Batch> batches_;
+    size_t visible_count_ = 0;
+    std::vector<Batch> batches_, caster_batches_;
 };
 
 } // namespace engine

@@ -1,5 +1,9 @@
-// The quad shader. Glyph coverage comes from the atlas's red channel (an R8 texture reads the
-// same on desktop GL and ES); sprites keep their own alpha.
+// The quad shaders and the split of a batch into runs. On a software renderer a UI pixel's cost
+// is mostly its texture reads and its blend, so each run is drawn with the least it needs:
+// opaque plain rectangles with neither (a full-screen background is then a fill), translucent
+// plain ones blended without a texture, textured quads with one read. Glyph coverage comes from
+// the atlas's red channel (an R8 texture reads the same on desktop GL and ES); sprites keep their
+// own alpha.
 #include "engine/render/quad_renderer.h"
 
 #include <cstddef>
@@ -25,32 +29,49 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(
+// One read, then the mode picks what it means; the plain quads that share a textured draw take
+// none of it. A zero alpha blends to nothing, so nothing is discarded.
+const char* kTexturedFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 in float v_mode;
 uniform sampler2D u_texture;
 out vec4 frag_color;
 void main() {
-    vec4 c = v_color;
-    if (v_mode > 1.5) {
-        c.a *= texture(u_texture, v_uv).r;
-    } else if (v_mode > 0.5) {
-        c *= texture(u_texture, v_uv);
-    }
-    if (c.a <= 0.0)
-        discard;
-    frag_color = c;
+    vec4 t = texture(u_texture, v_uv);
+    vec4 f = v_mode > 1.5 ? vec4(1.0, 1.0, 1.0, t.r) : (v_mode > 0.5 ? t : vec4(1.0));
+    frag_color = v_color * f;
 }
 )";
 
+const char* kPlainFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in float v_mode;
+out vec4 frag_color;
+void main() {
+    frag_color = v_color;
+}
+)";
+
+const std::vector<std::pair<unsigned, const char*>> kAttributes = {
+    {0, "a_position"}, {1, "a_uv"}, {2, "a_color"}, {3, "a_mode"}};
+
+// What a quad needs, from its first vertex (all six carry the same mode and colour).
+QuadRenderer::Kind kind_of(const QuadVertex& v) {
+    if (v.mode > 0.5f)
+        return QuadRenderer::Kind::Textured;
+    return v.color.a >= 1.0f ? QuadRenderer::Kind::Opaque : QuadRenderer::Kind::Blended;
+}
+
 } // namespace
 
+QuadRenderer::Program::Program(const GlApi& gl, bool es, const char* fragment)
+    : program(gl, es, kVertex, fragment, kAttributes), transform(program.uniform("u_transform")),
+      texture(program.uniform("u_texture")) {}
+
 QuadRenderer::QuadRenderer(const GlApi& gl, bool es)
-    : gl_(gl), program_(gl, es, kVertex, kFragment,
-                        {{0, "a_position"}, {1, "a_uv"}, {2, "a_color"}, {3, "a_mode"}}) {
-    u_transform_ = program_.uniform("u_transform");
-    u_texture_ = program_.uniform("u_texture");
+    : gl_(gl), textured_(gl, es, kTexturedFragment), plain_(gl, es, kPlainFragment) {
     gl_.GenVertexArrays(1, &vao_);
     gl_.GenBuffers(1, &vbo_);
     gl_.BindVertexArray(vao_);
@@ -73,6 +94,33 @@ QuadRenderer::~QuadRenderer() {
     gl_.DeleteVertexArrays(1, &vao_);
 }
 
+void QuadRenderer::split(const QuadBatch& batch) {
+    runs_.clear();
+    const auto& v = batch.vertices();
+    for (const QuadDraw& d : batch.draws()) {
+        // Plain quads inside a textured stretch stay in it when translucent: splitting them out
+        // would cost a call and save little.
+        for (uint32_t q = d.first; q < d.first + d.count; q += 6) {
+            Kind k = kind_of(v[q]);
+            if (!runs_.empty()) {
+                Run& last = runs_.back();
+                const bool same_draw = last.first + last.count == q && last.texture == d.texture;
+                if (same_draw &&
+                    (last.kind == k || (last.kind == Kind::Textured && k == Kind::Blended))) {
+                    last.count += 6;
+                    continue;
+                }
+                if (same_draw && last.kind == Kind::Blended && k == Kind::Textured) {
+                    last.kind = Kind::Textured;
+                    last.count += 6;
+                    continue;
+                }
+            }
+            runs_.push_back(Run{k, d.texture, q, 6});
+        }
+    }
+}
+
 void QuadRenderer::draw(const QuadBatch& batch, const Mat4& transform, RenderStats& stats) {
     if (batch.empty())
         return;
@@ -86,17 +134,40 @@ void QuadRenderer::draw(const QuadBatch& batch, const Mat4& transform, RenderSta
         gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
     }
     gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), v.data());
-    program_.use();
-    program_.set(u_transform_, transform);
-    program_.set(u_texture_, 0);
+    split(batch);
+
+    // Programs, blending and textures change only where the runs differ.
+    textured_.program.use();
+    textured_.program.set(textured_.transform, transform);
+    textured_.program.set(textured_.texture, 0);
+    plain_.program.use();
+    plain_.program.set(plain_.transform, transform);
+    const Program* in_use = &plain_;
     gl_.ActiveTexture(GL_TEXTURE0);
-    gl_.Enable(GL_BLEND);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (const QuadDraw& d : batch.draws()) {
-        gl_.BindTexture(GL_TEXTURE_2D, d.texture);
-        gl_.DrawArrays(GL_TRIANGLES, GLint(d.first), GLsizei(d.count));
-        stats.add_draw(1, d.count / 3);
+    gl_.Enable(GL_BLEND);
+    bool blending = true;
+    unsigned bound = ~0u;
+    for (const Run& r : runs_) {
+        const Program* wanted = r.kind == Kind::Textured ? &textured_ : &plain_;
+        if (wanted != in_use) {
+            wanted->program.use();
+            in_use = wanted;
+        }
+        const bool blend = r.kind != Kind::Opaque;
+        if (blend != blending) {
+            blend ? gl_.Enable(GL_BLEND) : gl_.Disable(GL_BLEND);
+            blending = blend;
+        }
+        if (r.kind == Kind::Textured && r.texture != bound) {
+            gl_.BindTexture(GL_TEXTURE_2D, r.texture);
+            bound = r.texture;
+        }
+        gl_.DrawArrays(GL_TRIANGLES, GLint(r.first), GLsizei(r.count));
+        stats.add_draw(1, r.count / 3);
     }
+    if (!blending)
+        gl_.Enable(GL_BLEND);
     gl_.BindVertexArray(0);
 }
 

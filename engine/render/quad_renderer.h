@@ -1,7 +1,8 @@
-// Draws a QuadBatch with one shader: solid, sprite and glyph quads alike, in batch order.
+// Draws a QuadBatch in batch order: solid, sprite and glyph quads, each stretch with the
+// cheapest shader and blend that draws it the same.
 #pragma once
 
-#include <memory>
+#include <vector>
 
 #include "engine/render/gl_api.h"
 #include "engine/render/quad_batch.h"
@@ -12,21 +13,38 @@ namespace engine {
 
 class QuadRenderer {
 public:
+    // What a stretch of quads needs: a plain opaque fill, a plain blend, or a texture read and
+    // a blend.
+    enum class Kind { Opaque, Blended, Textured };
+
     QuadRenderer(const GlApi& gl, bool es);
     ~QuadRenderer();
     QuadRenderer(const QuadRenderer&) = delete;
     QuadRenderer& operator=(const QuadRenderer&) = delete;
 
-    // Blending on; depth state is the caller's (off for UI, test-only for 3D text). Each draw
-    // call is counted in `stats`.
+    // Blending on where anything shows through, and on when it returns; depth state is the
+    // caller's (off for UI, test-only for 3D text). Each draw call is counted in `stats`.
     void draw(const QuadBatch& batch, const Mat4& transform, RenderStats& stats);
 
 private:
+    struct Program {
+        Program(const GlApi& gl, bool es, const char* fragment);
+        ShaderProgram program;
+        int transform, texture;
+    };
+    struct Run {
+        Kind kind;
+        unsigned texture;
+        uint32_t first, count; // vertices
+    };
+    // The batch's draws cut into runs of one kind, in order.
+    void split(const QuadBatch& batch);
+
     const GlApi& gl_;
-    ShaderProgram program_;
-    int u_transform_, u_texture_;
+    Program textured_, plain_;
     unsigned vao_ = 0, vbo_ = 0;
     size_t capacity_ = 0; // bytes in vbo_
+    std::vector<Run> runs_;
 };
 
 } // namespace engine

@@ -65,15 +65,7 @@ struct Renderer::Parts {
         {[this] { return boxes.opaque_count() > 0; },
          [this](const Mat4& light, RenderStats& stats) { boxes.draw_depth(light, stats); }},
         {[this] { return models.model_count() > 0; },
-         [this](const Mat4& light, RenderStats& stats) {
-             models.draw_depth(light);
-             count_model_draws(stats);
-         }}};
-
-    void count_model_draws(RenderStats& stats) const {
-        stats.draw_calls += models.draw_calls();
-        stats.instances += models.model_count();
-    }
+         [this](const Mat4& light, RenderStats& stats) { models.draw_depth(light, stats); }}};
     SpriteStore sprites;
     AtlasTexture font_texture;
     UiBuilder ui;
@@ -115,7 +107,7 @@ void Renderer::draw_world(const Scene& scene, int width, int height) {
 
     stats_ = RenderStats{};
     p.boxes.gather(scene, view);
-    p.models.gather(scene);
+    p.models.gather(scene, view);
     const ShadowMap* shadow = draw_shadow_map(view, light);
 
     gl_.Viewport(0, 0, width, height);
@@ -127,8 +119,7 @@ void Renderer::draw_world(const Scene& scene, int width, int height) {
 
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
-    p.models.draw(view, light);
-    p.count_model_draws(stats_);
+    p.models.draw(view, light, shadow, stats_);
     p.boxes.draw(view, light, shadow, stats_);
 
     build_text(*font_, p.world_text_batch,

@@ -2,6 +2,7 @@
 // refused like a missing file.
 #include "engine/render/sprite_store.h"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -79,6 +80,8 @@ std::optional<Sprite> SpriteStore::load(const std::string& name) {
         upload_texture(gl_, image.width, image.height, TextureFormat::Rgba8, image.pixels.data());
     s.width = image.width;
     s.height = image.height;
+    s.plain_white = std::all_of(image.pixels.begin(), image.pixels.end(),
+                                [](uint8_t channel) { return channel == 255; });
     if (auto b = borders_.find(name); b != borders_.end())
         s.border = b->second;
     return s;

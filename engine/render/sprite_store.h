@@ -18,6 +18,9 @@ struct Sprite {
     unsigned texture = 0;
     int width = 0, height = 0;
     float border = 0.0f;
+    // Every pixel opaque white: the sprite tints to exactly its colour, so it is drawn as a
+    // plain rectangle, without reading the texture.
+    bool plain_white = false;
 };
 
 class SpriteStore {

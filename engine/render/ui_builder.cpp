@@ -110,7 +110,7 @@ void UiBuilder::draw_image(const Image& image, const ObjectState& st, QuadBatch&
 void UiBuilder::draw_sprite(const ScreenRect& r, const std::string& name, const Color& color,
                             float ui_scale, QuadBatch& out) {
     const Sprite* s = sprites_.find(name);
-    if (s == nullptr) {
+    if (s == nullptr || s->plain_white) {
         out.add_rect(r.min, r.max, color);
         return;
     }

@@ -125,7 +125,11 @@ VoxelGrid grid_from_vox(const VoxModel& model) {
     return grid;
 }
 
-VoxelMesh mesh_voxels(const VoxelGrid& grid, const std::array<VoxRgba, 256>& palette) {
+namespace {
+
+// With `shaded` false every face is one colour and fully open, so faces merge across colours and
+// creases.
+VoxelMesh mesh_faces(const VoxelGrid& grid, const std::array<VoxRgba, 256>& palette, bool shaded) {
     VoxelMesh mesh;
     mesh.size = Vec3(float(grid.size_x), float(grid.size_y), float(grid.size_z));
     std::vector<uint32_t> mask;
@@ -145,8 +149,11 @@ VoxelMesh mesh_voxels(const VoxelGrid& grid, const std::array<VoxRgba, 256>& pal
                         out[axis] += side;
                         const uint8_t color = grid.at(c[0], c[1], c[2]);
                         const bool shows = color != 0 && !filled(grid, out);
-                        mask[size_t(j) * size_t(size_u) + size_t(i)] =
-                            shows ? face_key(color, face_occlusion(grid, out, u, v)) : 0;
+                        uint32_t key = 0;
+                        if (shows)
+                            key = shaded ? face_key(color, face_occlusion(grid, out, u, v))
+                                         : face_key(1, {3, 3, 3, 3});
+                        mask[size_t(j) * size_t(size_u) + size_t(i)] = key;
                     }
                 }
                 Quad q{axis, u, v, side, float(side > 0 ? layer + 1 : layer), 0, 0, 0, 0, 0};
@@ -155,6 +162,18 @@ VoxelMesh mesh_voxels(const VoxelGrid& grid, const std::array<VoxRgba, 256>& pal
         }
     }
     return mesh;
+}
+
+} // namespace
+
+VoxelMesh mesh_voxels(const VoxelGrid& grid, const std::array<VoxRgba, 256>& palette) {
+    return mesh_faces(grid, palette, true);
+}
+
+VoxelMesh mesh_voxel_shape(const VoxelGrid& grid) {
+    std::array<VoxRgba, 256> white{};
+    white[1] = VoxRgba{255, 255, 255, 255};
+    return mesh_faces(grid, white, false);
 }
 
 } // namespace engine

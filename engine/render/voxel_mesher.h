@@ -56,5 +56,8 @@ struct VoxelMesh {
 inline constexpr float kOcclusionFloor = 0.55f;
 
 VoxelMesh mesh_voxels(const VoxelGrid& grid, const std::array<VoxRgba, 256>& palette);
+// The same surface with neither colours nor corner shading, merged into the fewest quads: for
+// passes that need only the shape, such as a shadow map's depth.
+VoxelMesh mesh_voxel_shape(const VoxelGrid& grid);
 
 } // namespace engine
