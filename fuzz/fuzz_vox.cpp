@@ -13,9 +13,9 @@
 
 namespace {
 
-// Bigger grids are read but not meshed: meshing a 256-cubed model takes seconds under the
+// Bigger grids are read but not meshed: meshing a model of 256 voxels a side takes seconds under the
 // sanitizers and finds nothing that a smaller one does not.
-constexpr size_t kMaxMeshedCells = size_t(1) << 18;
+constexpr size_t kMaxMeshedCells = size_t(1) << 16;
 
 size_t exposed_faces(const engine::VoxelGrid& g) {
     size_t faces = 0;
