@@ -17,8 +17,9 @@ namespace {
 
 // One file per fuzzing process, in the temporary folder, rewritten for each input.
 const std::filesystem::path& config_path() {
-    static const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                              ("vh-fuzz-config-" + std::to_string(getpid()) + ".toml");
+    static const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("vh-fuzz-config-" + std::to_string(getpid()) + ".toml");
     return path;
 }
 

@@ -33,8 +33,8 @@ struct Server {
 Server& fuzz_server() {
     static Server s = [] {
         Server made;
-        made.folder = std::filesystem::temp_directory_path() /
-                      ("vh-fuzz-server-" + std::to_string(getpid()));
+        made.folder =
+            std::filesystem::temp_directory_path() / ("vh-fuzz-server-" + std::to_string(getpid()));
         std::filesystem::create_directories(made.folder);
         made.store = std::make_unique<server::SqliteStore>((made.folder / "scores.db").string());
         made.board = std::make_unique<server::Board>(*made.store, 10);

@@ -13,8 +13,8 @@
 
 namespace {
 
-// Bigger grids are read but not meshed: meshing a model of 256 voxels a side takes seconds under the
-// sanitizers and finds nothing that a smaller one does not.
+// Bigger grids are read but not meshed: meshing a model of 256 voxels a side takes seconds under
+// the sanitizers and finds nothing that a smaller one does not.
 constexpr size_t kMaxMeshedCells = size_t(1) << 16;
 
 size_t exposed_faces(const engine::VoxelGrid& g) {
@@ -57,7 +57,7 @@ void check_mesh(const engine::VoxelGrid& grid, const engine::VoxelMesh& mesh) {
         // A face is flat across its normal; its area is the product of the other two sides.
         if (std::fabs(glm::dot(extent, n)) > 1e-4f)
             abort();
-        area += n.x > 0.5f ? double(extent.y) * extent.z
+        area += n.x > 0.5f   ? double(extent.y) * extent.z
                 : n.y > 0.5f ? double(extent.x) * extent.z
                              : double(extent.x) * extent.y;
     }

@@ -1,6 +1,7 @@
 // The text of "type PATH TEXT" written without quotes: the rest of the line after the path as
-// written. It was once cut at the first place the path's letters occurred in the line, so a
-// short path such as "t" typed "ype t ..." (found by fuzzing the parser).
+// written, without the blanks around it. Fuzzing the parser found a carriage return after the
+// path left at the text's start; the line was also cut at the first place the path's letters
+// occurred, so a short path such as "t" typed "ype t ...".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,11 +33,18 @@ TEST(ScriptTypeText, TheTextIsTheRestOfTheLineAfterThePath) {
     }
 }
 
-TEST(ScriptTypeText, TheFuzzedLineTypesWhatFollowsItsPath) {
-    // The shape of the line the fuzzer found: a path that is a single letter also found inside
-    // "type", followed by two words on a carriage-return line ending.
-    const auto commands = app::parse_script("scene 6\ntype t\rclick step\r\n");
-    ASSERT_EQ(commands.size(), 2u);
-    EXPECT_EQ(commands[1].args[0], "t");
-    EXPECT_EQ(commands[1].args[1], "click step");
+TEST(ScriptTypeText, TheFuzzedScriptTypesWithoutTheCarriageReturnAfterThePath) {
+    // The input the fuzzer found, byte for byte: the path is followed by a carriage return,
+    // which separates words and so must not begin the typed text either.
+    const std::string script("scene 6\ntype \x01\x00\x7f\xff%\x9en\x15"
+                             "ayardegiclickstep\xff\xff"
+                             "0@b\x0b\x00\x00\x00t\re menu, c frascene2j\x9e%\xff\x7f\x00\x00"
+                             "ayarsetstep and a scrgi\nclick setvas/Seco",
+                             116);
+    const auto commands = app::parse_script(script);
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[1].args[0].size(), 35u);
+    EXPECT_EQ(commands[1].args[1], std::string("e menu, c frascene2j\x9e%\xff\x7f\x00\x00"
+                                               "ayarsetstep and a scrgi",
+                                               49));
 }

@@ -21,8 +21,12 @@ std::u32string code_points(const std::vector<StyledChar>& chars) {
 } // namespace
 
 TEST(RichTextHexLength, CodesOfOtherLengthsAreRefusedWhateverTheirDigits) {
-    const char* const refused[] = {"#1234", "#1234567", "#123456789", "#FF000c000",
-                                   "#FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", "#"};
+    const char* const refused[] = {"#1234",
+                                   "#1234567",
+                                   "#123456789",
+                                   "#FF000c000",
+                                   "#FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF",
+                                   "#"};
     for (const char* code : refused) {
         Color c{0.25f};
         EXPECT_FALSE(parse_color(code, c)) << code;
