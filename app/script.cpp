@@ -13,8 +13,11 @@ namespace app {
 
 namespace {
 
-std::vector<std::string> split_words(const std::string& line, int number) {
+// `ends` gets, for each word, the offset just past it in `line` (past its closing quote).
+std::vector<std::string> split_words(const std::string& line, int number,
+                                     std::vector<size_t>& ends) {
     std::vector<std::string> words;
+    ends.clear();
     size_t i = 0;
     while (i < line.size()) {
         char c = line[i];
@@ -46,6 +49,7 @@ std::vector<std::string> split_words(const std::string& line, int number) {
                 word += line[i++];
         }
         words.push_back(word);
+        ends.push_back(i);
     }
     return words;
 }
@@ -147,22 +151,24 @@ std::vector<ScriptCommand> parse_script(const std::string& text) {
     std::istringstream in(text.compare(0, bom.size(), bom) == 0 ? text.substr(bom.size()) : text);
     std::string line;
     int number = 0;
+    std::vector<size_t> ends;
     while (std::getline(in, line)) {
         ++number;
         if (size_t nul = line.find('\0'); nul != std::string::npos)
             throw ScriptError(number, "a NUL byte at column " + std::to_string(nul + 1));
-        std::vector<std::string> words = split_words(line, number);
+        std::vector<std::string> words = split_words(line, number, ends);
         if (words.empty())
             continue;
         ScriptCommand c;
         c.line = number;
         c.verb = words.front();
         c.args.assign(words.begin() + 1, words.end());
-        // "type PATH TEXT": unquoted text is the rest of the line.
+        // "type PATH TEXT": unquoted text is the rest of the line after the path as written
+        // (not the first place its letters occur: "type t a b" types "a b"), without the blanks
+        // around it.
         if (c.verb == "type" && c.args.size() > 2) {
-            size_t at = line.find(c.args[0]) + c.args[0].size();
-            std::string rest = line.substr(at);
-            size_t b = rest.find_first_not_of(" \t");
+            std::string rest = line.substr(ends[1]);
+            size_t b = rest.find_first_not_of(" \t\r");
             size_t e = rest.find_last_not_of(" \t\r");
             c.args = {c.args[0], b == std::string::npos ? "" : rest.substr(b, e - b + 1)};
         }

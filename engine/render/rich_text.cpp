@@ -44,6 +44,8 @@ int hex_digit(char c) {
 }
 
 bool parse_hex_color(std::string_view hex, Color& out) {
+    if (hex.size() != 3 && hex.size() != 6 && hex.size() != 8)
+        return false; // checked first: the digits' array holds no more than 8
     int digits[8];
     for (size_t k = 0; k < hex.size(); ++k)
         if ((digits[k] = hex_digit(hex[k])) < 0)
@@ -52,8 +54,6 @@ bool parse_hex_color(std::string_view hex, Color& out) {
         out = {digits[0] / 15.0f, digits[1] / 15.0f, digits[2] / 15.0f, 1.0f};
         return true;
     }
-    if (hex.size() != 6 && hex.size() != 8)
-        return false;
     auto pair = [&](int k) { return (digits[2 * k] * 16 + digits[2 * k + 1]) / 255.0f; };
     out = {pair(0), pair(1), pair(2), hex.size() == 8 ? pair(3) : 1.0f};
     return true;
