@@ -1,7 +1,9 @@
 // Load on the score server: 100,000 registered players, then "vericekme", "verisor" and
 // "veriguncelle" from wrk over keep-alive connections on loopback. Prints requests per second
 // and latency percentiles. The server's threads run on the first --server-cores CPUs and wrk on
-// the others, so that the figures are those of a server with that many cores.
+// the others, so that the figures are those of a server with that many cores. Given a
+// PostgreSQL server (VH_TEST_POSTGRES_URL or --postgres URL), the same players and the same
+// traffic run a second time on it, in a schema of their own, printed beside SQLite's.
 //
 // Then the hostile cases: for each, a fresh voxelhammer-server process on the same players,
 // an attack held open against it (bench/server_load_attacks.h) while wrk measures "verisor"
@@ -10,13 +12,16 @@
 //
 //     bench_server_load [--players N] [--connections N] [--seconds N] [--server-cores N]
 //                       [--wrk-threads N] [--hostile-seconds N] [--only throughput|hostile]
+//                       [--postgres URL]
 
 #include "server/name_key.h"
+#include "server/postgres_store.h"
 #include "server/score_server.h"
 #include "server/sqlite_store.h"
 
 #include "server_load_attacks.h"
 #include "server_load_process.h"
+#include "server_load_schema.h"
 
 #include <poll.h>
 #include <sched.h>
@@ -51,16 +56,24 @@ struct Settings {
     int hostile_seconds = 5;
     bool throughput = true;
     bool hostile = true;
+    std::string postgres; // empty: SQLite only
 };
 
 Settings read_settings(int argc, char** argv) {
     Settings s;
+    if (const char* url = std::getenv("VH_TEST_POSTGRES_URL")) {
+        s.postgres = url;
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         if (flag == "--only") {
             const std::string part = argv[i + 1];
             s.throughput = part == "throughput";
             s.hostile = part == "hostile";
+            continue;
+        }
+        if (flag == "--postgres") {
+            s.postgres = argv[i + 1];
             continue;
         }
         const int value = std::atoi(argv[i + 1]);
@@ -90,7 +103,7 @@ std::string player_name(int i) {
 }
 
 // Straight through the storage layer in one transaction: far quicker than 100,000 requests.
-void register_players(const std::string& db_path, int count) {
+void register_players(server::PlayerStore& store, int count) {
     std::vector<server::NewPlayer> players;
     players.reserve(static_cast<std::size_t>(count));
     for (int i = 1; i <= count; ++i) {
@@ -98,7 +111,7 @@ void register_players(const std::string& db_path, int count) {
         // Spread scores with many ties, as a real board has.
         players.push_back({name, server::name_key(name), i, (i * 7919) % 50000});
     }
-    server::SqliteStore(db_path).add_all(players);
+    store.add_all(players);
 }
 
 void pin_this_thread(int first_cpu, int last_cpu) {
@@ -233,13 +246,22 @@ std::map<std::string, double> run_wrk(const Settings& s, int seconds, const std:
     return figures;
 }
 
-void print_row(const std::string& command, const std::map<std::string, double>& f) {
+using Figures = std::map<std::string, double>;
+
+// One store's figures for one command: rate, p50, p99, errors.
+void print_cells(const Figures& f) {
     const double per_second = f.at("requests") / (f.at("duration_us") / 1e6);
-    std::cout << std::left << std::setw(14) << command << std::right << std::fixed
-              << std::setprecision(0) << std::setw(10) << per_second << std::setprecision(3)
-              << std::setw(10) << f.at("p50") / 1000 << std::setw(10) << f.at("p90") / 1000
-              << std::setw(10) << f.at("p99") / 1000 << std::setprecision(0) << std::setw(9)
-              << f.at("errors") << '\n';
+    std::cout << std::fixed << std::setprecision(0) << std::setw(10) << per_second
+              << std::setprecision(2) << std::setw(8) << f.at("p50") / 1000 << std::setw(8)
+              << f.at("p99") / 1000 << std::setprecision(0) << std::setw(7) << f.at("errors");
+}
+
+// The machine's load average over the last minute, as /proc gives it.
+std::string load_average() {
+    std::ifstream in("/proc/loadavg");
+    std::string one_minute;
+    in >> one_minute;
+    return one_minute.empty() ? "?" : one_minute;
 }
 
 struct Scripts {
@@ -270,7 +292,10 @@ template <class Start> auto on_server_cores(const Settings& s, Start start) {
     return started;
 }
 
-void run_throughput(const Settings& s, const std::string& db, const Scripts& k) {
+constexpr const char* commands[] = {"vericekme", "verisor", "veriguncelle"};
+
+// The three commands against a server on `db`, in the order of `commands`.
+std::vector<Figures> run_throughput(const Settings& s, const std::string& db, const Scripts& k) {
     server::Options options;
     options.db_path = db;
     options.threads = s.connections + 8;
@@ -279,15 +304,36 @@ void run_throughput(const Settings& s, const std::string& db, const Scripts& k) 
         started->start();
         return started;
     });
-    std::cout << std::left << std::setw(14) << "command" << std::right << std::setw(10) << "req/s"
-              << std::setw(10) << "p50 ms" << std::setw(10) << "p90 ms" << std::setw(10) << "p99 ms"
-              << std::setw(9) << "errors" << '\n';
     const std::string url = scores->endpoint_url();
     run_wrk(s, 2, k.board, url); // warm up
-    print_row("vericekme", run_wrk(s, s.seconds, k.board, url));
-    print_row("verisor", run_wrk(s, s.seconds, k.check, url));
-    print_row("veriguncelle", run_wrk(s, s.seconds, k.update, url));
+    std::vector<Figures> rows;
+    rows.push_back(run_wrk(s, s.seconds, k.board, url));
+    rows.push_back(run_wrk(s, s.seconds, k.check, url));
+    rows.push_back(run_wrk(s, s.seconds, k.update, url));
     scores->stop();
+    return rows;
+}
+
+// One line per command, a column group per store.
+void print_throughput(const std::vector<std::string>& stores,
+                      const std::vector<std::vector<Figures>>& columns) {
+    std::cout << std::left << std::setw(14) << "" << std::right;
+    for (const std::string& store : stores) {
+        std::cout << std::setw(33) << store;
+    }
+    std::cout << '\n' << std::left << std::setw(14) << "command" << std::right;
+    for (std::size_t i = 0; i < stores.size(); ++i) {
+        std::cout << std::setw(10) << "req/s" << std::setw(8) << "p50 ms" << std::setw(8)
+                  << "p99 ms" << std::setw(7) << "errors";
+    }
+    std::cout << '\n';
+    for (std::size_t row = 0; row < std::size(commands); ++row) {
+        std::cout << std::left << std::setw(14) << commands[row] << std::right;
+        for (const auto& column : columns) {
+            print_cells(column[row]);
+        }
+        std::cout << '\n';
+    }
 }
 
 std::string post(const std::string& body) {
@@ -449,7 +495,10 @@ int main(int argc, char** argv) {
         const std::string db = (dir / "scores.db").string();
 
         const auto t0 = std::chrono::steady_clock::now();
-        register_players(db, s.players);
+        {
+            server::SqliteStore store(db);
+            register_players(store, s.players);
+        }
         const std::chrono::duration<double> insert_time = std::chrono::steady_clock::now() - t0;
         const Scripts scripts = write_scripts(dir, s.players);
 
@@ -459,10 +508,24 @@ int main(int argc, char** argv) {
                   << insert_time.count() << " s; " << s.connections << " keep-alive connections, "
                   << s.seconds << " s per command; server on "
                   << (pinned ? std::to_string(s.server_cores) + " of " : "all ") << cpus
-                  << " CPUs\n\n";
+                  << " CPUs; load average " << load_average() << "\n\n";
         if (s.throughput) {
-            run_throughput(s, db, scripts);
-            std::cout << '\n';
+            std::vector<std::string> stores = {"SQLite"};
+            std::vector<std::vector<Figures>> columns = {run_throughput(s, db, scripts)};
+            if (s.postgres.empty()) {
+                std::cerr << "no PostgreSQL URL (--postgres or VH_TEST_POSTGRES_URL): SQLite "
+                             "only\n";
+            } else {
+                const bench::PostgresSchema schema(s.postgres);
+                {
+                    server::PostgresStore store(schema.url(), 32);
+                    register_players(store, s.players);
+                }
+                stores.push_back("PostgreSQL");
+                columns.push_back(run_throughput(s, schema.url(), scripts));
+            }
+            print_throughput(stores, columns);
+            std::cout << "load average after: " << load_average() << "\n\n";
         }
         if (s.hostile) {
             run_hostile(s, db, scripts);

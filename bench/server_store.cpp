@@ -7,9 +7,10 @@
 //   bench_server_store [--players N] [--threads N] [--seconds S] [--postgres URL]
 
 #include "server/name_key.h"
-#include "server/postgres_connection.h"
 #include "server/postgres_store.h"
 #include "server/sqlite_store.h"
+
+#include "server_load_schema.h"
 
 #include <unistd.h>
 
@@ -139,30 +140,6 @@ Column run(const std::string& label, server::PlayerStore& store, const Settings&
     return c;
 }
 
-// A schema of its own on the PostgreSQL server, dropped at the end.
-class BenchSchema {
-public:
-    explicit BenchSchema(const std::string& url)
-        : url_(url), name_("vh_bench_" + std::to_string(getpid())) {
-        server::PgConnection(url_).exec(("CREATE SCHEMA " + name_).c_str());
-    }
-    ~BenchSchema() {
-        try {
-            server::PgConnection(url_).exec(("DROP SCHEMA " + name_ + " CASCADE").c_str());
-        } catch (const std::exception& e) {
-            std::cerr << "dropping " << name_ << ": " << e.what() << '\n';
-        }
-    }
-    std::string url() const {
-        return url_ + (url_.find('?') == std::string::npos ? "?" : "&") +
-               "options=-csearch_path%3D" + name_;
-    }
-
-private:
-    std::string url_;
-    std::string name_;
-};
-
 void print(const std::vector<Column>& columns, const Settings& s) {
     std::printf("%d players, %d threads, %.1f s per operation, straight through the store\n\n",
                 s.players, s.threads, s.seconds);
@@ -207,7 +184,7 @@ int main(int argc, char** argv) {
         if (s.postgres.empty()) {
             std::cerr << "no PostgreSQL URL (--postgres or VH_TEST_POSTGRES_URL): SQLite only\n";
         } else {
-            BenchSchema schema(s.postgres);
+            bench::PostgresSchema schema(s.postgres);
             server::PostgresStore postgres(schema.url(), std::min(s.threads, 32));
             columns.push_back(run("PostgreSQL", postgres, s, players));
         }

@@ -9,11 +9,20 @@ namespace {
 // Bounds how long one transaction holds the write lock.
 constexpr std::size_t max_batch = 512;
 
+void execute(Statement& statement) {
+    statement.use().run();
+}
+
 } // namespace
 
+CommitQueue::Transaction::Transaction(Database& db)
+    : begin(db.prepare("BEGIN IMMEDIATE")), commit(db.prepare("COMMIT")),
+      rollback(db.prepare("ROLLBACK")), savepoint(db.prepare("SAVEPOINT job")),
+      release(db.prepare("RELEASE job")), rollback_to(db.prepare("ROLLBACK TO job")) {}
+
 CommitQueue::CommitQueue(SqlitePlayers writer, std::function<void()> after_commit)
-    : writer_(std::move(writer)), after_commit_(std::move(after_commit)),
-      thread_([this] { write_loop(); }) {}
+    : writer_(std::move(writer)), transaction_(writer_.database()),
+      after_commit_(std::move(after_commit)), thread_([this] { write_loop(); }) {}
 
 CommitQueue::~CommitQueue() {
     {
@@ -55,28 +64,28 @@ void CommitQueue::write_loop() {
 }
 
 void CommitQueue::write_batch(std::deque<Pending>& batch) {
-    Database& db = writer_.database();
+    Transaction& t = transaction_;
     std::vector<std::exception_ptr> failures(batch.size());
     try {
-        db.exec("BEGIN IMMEDIATE");
+        execute(t.begin);
         for (std::size_t i = 0; i < batch.size(); ++i) {
             // A savepoint per job, so one job's failure undoes only its own changes.
-            db.exec("SAVEPOINT job");
+            execute(t.savepoint);
             try {
                 batch[i].job(writer_);
-                db.exec("RELEASE job");
+                execute(t.release);
             } catch (...) {
                 failures[i] = std::current_exception();
-                db.exec("ROLLBACK TO job");
-                db.exec("RELEASE job");
+                execute(t.rollback_to);
+                execute(t.release);
             }
         }
-        db.exec("COMMIT");
+        execute(t.commit);
     } catch (...) {
         // Nothing of this batch is stored: every job fails with the reason.
         const std::exception_ptr failure = std::current_exception();
         try {
-            db.exec("ROLLBACK");
+            execute(t.rollback);
         } catch (...) {
             // Already rolled back by SQLite when the commit itself failed.
         }

@@ -40,7 +40,15 @@ private:
     void write_loop();
     void write_batch(std::deque<Pending>& batch);
 
+    // The transaction's own statements, prepared once: parsing them for every job cost about as
+    // much as the job's update.
+    struct Transaction {
+        explicit Transaction(Database& db);
+        Statement begin, commit, rollback, savepoint, release, rollback_to;
+    };
+
     SqlitePlayers writer_;
+    Transaction transaction_;
     std::function<void()> after_commit_;
     std::mutex mutex_;
     std::condition_variable wake_;
