@@ -5,14 +5,8 @@
 namespace server {
 namespace {
 
-// Readers map the database file rather than copy its pages into a cache of their own: one copy
-// in the system's page cache serves every reader, and a lookup reads no system call. Pages still
-// in the log are read from it as before.
-constexpr const char* reader_map = "PRAGMA mmap_size = 1073741824";
-
 std::unique_ptr<SqlitePlayers> open_reader(const std::string& path) {
     Database db = open_players_database(path, Database::Access::read_only);
-    db.exec(reader_map);
     return std::make_unique<SqlitePlayers>(std::move(db));
 }
 
