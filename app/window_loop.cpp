@@ -74,6 +74,8 @@ class WindowLoop {
 public:
     WindowLoop(engine::Engine& engine, engine::GlContext& context, engine::Renderer& renderer)
         : engine_(engine), context_(context), renderer_(renderer) {}
+    // One frame: events, the engine's frame, drawing. False once the window is closed.
+    bool step();
     void run();
 
 private:
@@ -92,6 +94,8 @@ private:
     engine::UiPointer ui_;
     bool running_ = true;
     bool text_input_ = false;
+    uint64_t last_ = SDL_GetPerformanceCounter();
+    double frequency_ = double(SDL_GetPerformanceFrequency());
 };
 
 engine::ScreenSize WindowLoop::screen() const {
@@ -204,27 +208,28 @@ void WindowLoop::sync_text_input() {
 
 constexpr double kFrameTime = 1.0 / 60.0;
 
+bool WindowLoop::step() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev))
+        handle(ev);
+    sync_text_input();
+    uint64_t now = SDL_GetPerformanceCounter();
+    double dt = double(now - last_) / frequency_;
+    last_ = now;
+    engine_.set_delta_time(float(std::clamp(dt, 0.001, 0.1)));
+    engine_.frame();
+    show_missing_scene_notice(engine_);
+    engine::ScreenSize s = screen();
+    renderer_.draw(engine_.scene(), int(s.width), int(s.height), ui_.highlight());
+    context_.swap();
+    return running_;
+}
+
 void WindowLoop::run() {
-    SDL_StopTextInput(); // SDL starts with text input on
-    uint64_t last = SDL_GetPerformanceCounter();
-    const double frequency = double(SDL_GetPerformanceFrequency());
-    while (running_) {
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev))
-            handle(ev);
-        sync_text_input();
-        uint64_t now = SDL_GetPerformanceCounter();
-        double dt = double(now - last) / frequency;
-        last = now;
-        engine_.set_delta_time(float(std::clamp(dt, 0.001, 0.1)));
-        engine_.frame();
-        show_missing_scene_notice(engine_);
-        engine::ScreenSize s = screen();
-        renderer_.draw(engine_.scene(), int(s.width), int(s.height), ui_.highlight());
-        context_.swap();
+    while (step()) {
         // At most 60 frames a second, vsync or not: the game's easing moves a fixed fraction a
         // frame, tuned for a phone's 60, so a fast display would halve every pop and window.
-        double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
+        double spent = double(SDL_GetPerformanceCounter() - last_) / frequency_;
         if (spent < kFrameTime)
             SDL_Delay(uint32_t((kFrameTime - spent) * 1000.0));
     }
@@ -232,7 +237,7 @@ void WindowLoop::run() {
 
 } // namespace
 
-int run_window(engine::Engine& engine) {
+int run_window(engine::Engine& engine, const FrameDriver& drive) {
     std::string error;
     auto context = engine::GlContext::create_window("Voxel Hammer", 1280, 720, error);
     if (!context) {
@@ -248,7 +253,12 @@ int run_window(engine::Engine& engine) {
         std::fprintf(stderr, "voxelhammer: cannot draw: %s\n", e.what());
         return 1;
     }
-    WindowLoop(engine, *context, *renderer).run();
+    WindowLoop loop(engine, *context, *renderer);
+    SDL_StopTextInput(); // SDL starts with text input on
+    if (drive)
+        drive([&loop] { return loop.step(); });
+    else
+        loop.run();
     renderer.reset(); // GL objects go before their context
     return 0;
 }

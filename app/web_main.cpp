@@ -1,0 +1,89 @@
+// The game in a browser page: the same engine, game and window loop as on the desktop, with the
+// browser's main loop driving the frames, the player's data in IndexedDB, and the score server
+// reached by the page's fetch. There is no embedded server in a page: the endpoint is the page's
+// own origin unless the address says otherwise (?server=URL, or ?server= for none).
+#include <emscripten.h>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/missing_scene.h"
+#include "app/window_loop.h"
+#include "engine/core/engine.h"
+#include "engine/platform/web_storage.h"
+#include "game/game_classes.h"
+#include "game/online/score_endpoint.h"
+
+namespace {
+
+// The score endpoint the page was asked for, or the page's own origin's; empty for none.
+EM_JS(char*, page_score_endpoint, (), {
+    var asked = new URLSearchParams(window.location.search).get("server");
+    var url = asked !== null ? asked
+            : (/^https?:$/.test(window.location.protocol)
+                   ? window.location.origin + "/gamedata/veri.php" : "");
+    var size = lengthBytesUTF8(url) + 1;
+    var out = _malloc(size);
+    stringToUTF8(url, out, size);
+    return out;
+});
+
+std::string score_endpoint() {
+    char* url = page_score_endpoint();
+    std::string out(url);
+    std::free(url);
+    return out;
+}
+
+// The browser calls tick once per display refresh; the game runs at most 60 frames a second
+// (as on the desktop), so a 120 Hz screen skips every other call.
+struct WebFrames {
+    const std::function<bool()>* frame = nullptr;
+    engine::WebStorage* storage = nullptr;
+    double last_ms = 0;
+};
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr double kEarlyMs = 2.0; // refresh timestamps jitter; a 60 Hz screen must not skip
+
+void tick(void* arg) {
+    auto* w = static_cast<WebFrames*>(arg);
+    double now = emscripten_get_now();
+    if (now - w->last_ms < kFrameMs - kEarlyMs)
+        return;
+    w->last_ms = now;
+    bool running = (*w->frame)();
+    w->storage->after_frame();
+    if (!running)
+        emscripten_cancel_main_loop();
+}
+
+} // namespace
+
+int main() {
+    engine::EngineOptions eo;
+    eo.assets_dir = "/assets";
+    eo.settings_file = std::string(engine::kWebDataDir) + "/settings.db";
+    eo.seed = std::random_device{}();
+    eo.config[game::online::kServerUrlSetting] = score_endpoint();
+    eo.config["data_dir"] = engine::kWebDataDir;
+    eo.audio_device = true;
+    eo.browser = true;
+    eo.ads_wait_for_close = true;
+    // Lives as long as the page: the browser's main loop never returns to here.
+    auto* game = new engine::Engine(std::move(eo));
+    game::register_game_classes(game->classes());
+    app::register_app_classes(game->classes());
+    game->open_scene(0);
+    auto* storage = new engine::WebStorage(game->store());
+    std::printf("voxelhammer: score server %s\n",
+                game->config(game::online::kServerUrlSetting).c_str());
+    return app::run_window(*game, [storage](const std::function<bool()>& frame) {
+        auto* frames = new WebFrames{&frame, storage, 0};
+        // Never returns (simulated infinite loop), so `frame` and what it refers to stay alive.
+        emscripten_set_main_loop_arg(&tick, frames, 0, 1);
+    });
+}
