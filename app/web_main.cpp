@@ -41,9 +41,10 @@ std::string score_endpoint() {
 // The browser calls tick once per display refresh; the game runs at most 60 frames a second
 // (as on the desktop), so a 120 Hz screen skips every other call.
 struct WebFrames {
-    const std::function<bool()>* frame = nullptr;
+    std::function<bool()> frame;
     engine::WebStorage* storage = nullptr;
     double last_ms = 0;
+    bool drawn = false;
 };
 
 constexpr double kFrameMs = 1000.0 / 60.0;
@@ -55,8 +56,12 @@ void tick(void* arg) {
     if (now - w->last_ms < kFrameMs - kEarlyMs)
         return;
     w->last_ms = now;
-    bool running = (*w->frame)();
+    bool running = w->frame();
     w->storage->after_frame();
+    if (!w->drawn) {
+        w->drawn = true; // the page's start-up time, for people and the browser test
+        EM_ASM({ Module.vhFirstFrameMs = performance.now(); });
+    }
     if (!running)
         emscripten_cancel_main_loop();
 }
@@ -81,9 +86,9 @@ int main() {
     auto* storage = new engine::WebStorage(game->store());
     std::printf("voxelhammer: score server %s\n",
                 game->config(game::online::kServerUrlSetting).c_str());
-    return app::run_window(*game, [storage](const std::function<bool()>& frame) {
-        auto* frames = new WebFrames{&frame, storage, 0};
-        // Never returns (simulated infinite loop), so `frame` and what it refers to stay alive.
-        emscripten_set_main_loop_arg(&tick, frames, 0, 1);
+    // main returns at once; the page keeps running the loop, which owns the window.
+    return app::run_window(*game, [storage](std::function<bool()> frame) {
+        auto* frames = new WebFrames{std::move(frame), storage, 0, false};
+        emscripten_set_main_loop_arg(&tick, frames, 0, 0);
     });
 }

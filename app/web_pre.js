@@ -1,7 +1,6 @@
 // Runs before the game's main() in the browser build. Mounts IndexedDB at /data and loads it
 // first, so the game starts with what the player stored; offers vhPersist, which copies /data
-// back to IndexedDB (one copy at a time; a request during a copy runs right after it); and lets
-// audio start at the first touch, click or key, which browsers require.
+// back to IndexedDB (one copy at a time; a request during a copy runs right after it).
 var Module = typeof Module !== 'undefined' ? Module : {};
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
@@ -30,12 +29,3 @@ Module.vhPersisted = 0;
   Module.vhPersistIdle = function () { return !busy && !again; };
 })();
 
-(function () {
-  function resumeAudio() {
-    var sdl = Module.SDL2;
-    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
-  }
-  ['pointerdown', 'touchend', 'keydown'].forEach(function (name) {
-    window.addEventListener(name, resumeAudio, { capture: true });
-  });
-})();

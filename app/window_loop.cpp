@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "engine/ads/ad_sdk.h"
 #include "engine/input/keys.h"
@@ -208,6 +209,17 @@ void WindowLoop::sync_text_input() {
 
 constexpr double kFrameTime = 1.0 / 60.0;
 
+// What a running window owns, in the order it is made.
+struct OpenWindow {
+    std::unique_ptr<engine::GlContext> context;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<WindowLoop> loop;
+    ~OpenWindow() {
+        loop.reset();
+        renderer.reset(); // GL objects go before their context
+    }
+};
+
 bool WindowLoop::step() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev))
@@ -239,27 +251,27 @@ void WindowLoop::run() {
 
 int run_window(engine::Engine& engine, const FrameDriver& drive) {
     std::string error;
-    auto context = engine::GlContext::create_window("Voxel Hammer", 1280, 720, error);
-    if (!context) {
+    auto window = std::make_shared<OpenWindow>();
+    window->context = engine::GlContext::create_window("Voxel Hammer", 1280, 720, error);
+    if (!window->context) {
         std::fprintf(stderr, "voxelhammer: %s\n", error.c_str());
         return 1;
     }
-    context->set_vsync(true);
-    std::unique_ptr<engine::Renderer> renderer;
+    window->context->set_vsync(true);
     try {
-        renderer = std::make_unique<engine::Renderer>(
-            engine::GlContext::proc_loader(), context->is_es(), engine.assets_dir(), engine.log());
+        window->renderer = std::make_unique<engine::Renderer>(engine::GlContext::proc_loader(),
+                                                              window->context->is_es(),
+                                                              engine.assets_dir(), engine.log());
     } catch (const engine::RenderError& e) {
         std::fprintf(stderr, "voxelhammer: cannot draw: %s\n", e.what());
         return 1;
     }
-    WindowLoop loop(engine, *context, *renderer);
+    window->loop = std::make_unique<WindowLoop>(engine, *window->context, *window->renderer);
     SDL_StopTextInput(); // SDL starts with text input on
     if (drive)
-        drive([&loop] { return loop.step(); });
+        drive([window] { return window->loop->step(); }); // the driver may keep the window
     else
-        loop.run();
-    renderer.reset(); // GL objects go before their context
+        window->loop->run();
     return 0;
 }
 

@@ -8,9 +8,10 @@
 
 namespace app {
 
-// Calls `frame` once a frame until it returns false. Without one, run_window loops itself at most
-// 60 times a second; the browser hands `frame` to its own main loop instead (app/web_main.cpp).
-using FrameDriver = std::function<void(const std::function<bool()>& frame)>;
+// Calls `frame` once a frame until it returns false. `frame` owns the window, so a driver may keep
+// it and return: the browser hands it to its own main loop (app/web_main.cpp). Without a driver,
+// run_window loops itself, at most 60 times a second, and returns when the window is closed.
+using FrameDriver = std::function<void(std::function<bool()> frame)>;
 
 int run_window(engine::Engine& engine, const FrameDriver& drive = {});
 

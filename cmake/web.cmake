@@ -38,8 +38,11 @@ set_target_properties(voxelhammer_web PROPERTIES OUTPUT_NAME voxelhammer SUFFIX 
 target_link_options(voxelhammer_web PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sFETCH=1
     -sINITIAL_MEMORY=67108864 -sMINIFY_HTML=0 -lidbfs.js
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=vh_web_runtime_helpers
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/app/web_library.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/app/web_pre.js"
     "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/app/web_shell.html")
 set_property(TARGET voxelhammer_web APPEND PROPERTY LINK_DEPENDS
-    ${CMAKE_SOURCE_DIR}/app/web_pre.js ${CMAKE_SOURCE_DIR}/app/web_shell.html)
+    ${CMAKE_SOURCE_DIR}/app/web_pre.js ${CMAKE_SOURCE_DIR}/app/web_shell.html
+    ${CMAKE_SOURCE_DIR}/app/web_library.js)
