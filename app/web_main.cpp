@@ -2,9 +2,9 @@
 // browser's main loop driving the frames, the player's data in IndexedDB, and the score server
 // reached by the page's fetch. There is no embedded server in a page: the endpoint is the page's
 // own origin unless the address says otherwise (?server=URL, or ?server= for none).
-#include <emscripten.h>
 #include <cstdio>
 #include <cstdlib>
+#include <emscripten.h>
 #include <functional>
 #include <memory>
 #include <random>
@@ -19,20 +19,12 @@
 
 namespace {
 
-// The score endpoint the page was asked for, or the page's own origin's; empty for none.
-EM_JS(char*, page_score_endpoint, (), {
-    var asked = new URLSearchParams(window.location.search).get("server");
-    var url = asked !== null ? asked
-            : (/^https?:$/.test(window.location.protocol)
-                   ? window.location.origin + "/gamedata/veri.php" : "");
-    var size = lengthBytesUTF8(url) + 1;
-    var out = _malloc(size);
-    stringToUTF8(url, out, size);
-    return out;
-});
+// The score endpoint the page was asked for, or its own origin's; empty for none. A malloc'd
+// string (app/web_library.js).
+extern "C" char* vh_page_score_endpoint();
 
 std::string score_endpoint() {
-    char* url = page_score_endpoint();
+    char* url = vh_page_score_endpoint();
     std::string out(url);
     std::free(url);
     return out;

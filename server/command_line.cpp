@@ -1,6 +1,7 @@
 #include "server/command_line.h"
 
 #include <charconv>
+#include <filesystem>
 #include <stdexcept>
 
 namespace server {
@@ -49,9 +50,14 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
             cl.options.tls_key_path = value;
         } else if (flag == "--threads") {
             cl.options.threads = parse_number(flag, value, 1, 4096);
+        } else if (flag == "--web") {
+            cl.options.web_dir = value;
         } else {
             throw std::invalid_argument("unknown argument '" + std::string(flag) + "'");
         }
+    }
+    if (!cl.options.web_dir.empty() && !std::filesystem::is_directory(cl.options.web_dir)) {
+        throw std::invalid_argument("--web " + cl.options.web_dir + " is not a folder");
     }
     if (cl.options.tls_cert_path.empty() != cl.options.tls_key_path.empty()) {
         throw std::invalid_argument("--tls-cert and --tls-key go together");
@@ -61,7 +67,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
 
 std::string usage() {
     return "usage: voxelhammer-server [--listen ADDR] [--port N] [--db FILE|URL] [--board N]\n"
-           "                          [--tls-cert FILE --tls-key FILE] [--threads N]\n"
+           "                          [--tls-cert FILE --tls-key FILE] [--threads N] [--web DIR]\n"
            "  --listen ADDR    address to listen on (default 127.0.0.1)\n"
            "  --port N         port; 0 picks a free one and prints it on stdout (default 0)\n"
            "  --db FILE|URL    SQLite database of players (default scores.db), or a\n"
@@ -69,7 +75,8 @@ std::string usage() {
            "  --board N        lines in the leaderboard (default 10)\n"
            "  --tls-cert FILE  PEM certificate: serve HTTPS (needs --tls-key)\n"
            "  --tls-key FILE   PEM private key of the certificate\n"
-           "  --threads N      connections served at once (default 64)\n";
+           "  --threads N      connections served at once (default 64)\n"
+           "  --web DIR        serve the browser game built in DIR at /play\n";
 }
 
 } // namespace server

@@ -1,6 +1,7 @@
 #include "server/http_front.h"
 
 #include "server/leaderboard_page.h"
+#include "server/static_files.h"
 
 #include "protocol/commands.h"
 
@@ -112,6 +113,16 @@ void HttpFront::add_routes() {
         res.set_header("Allow", "POST");
         res.set_content("use POST", text_type);
     });
+    if (!options_.web_dir.empty()) {
+        http_->Get(std::string(web_mount) + "(/.*)?",
+                   [this](const httplib::Request& req, httplib::Response& res) {
+                       StaticReply r = serve_static(options_.web_dir, web_mount, req.path);
+                       res.status = r.status;
+                       if (!r.location.empty())
+                           res.set_header("Location", r.location);
+                       res.set_content(std::move(r.body), r.content_type);
+                   });
+    }
     http_->Get("/", [this](const httplib::Request&, httplib::Response& res) {
         try {
             res.set_content(leaderboard_page(board_.current()->lines), "text/html; charset=utf-8");

@@ -17,6 +17,8 @@ struct Options {
     // Connections served at once. Each keep-alive connection holds one thread while it is open,
     // so this is sized for concurrent players, not for cores.
     int threads = 64;
+    // Not empty: the built browser game in this folder is served at "/play" (static_files.h).
+    std::string web_dir;
 };
 
 } // namespace server

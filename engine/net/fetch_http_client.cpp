@@ -3,8 +3,8 @@
 // as the libcurl side does, so a reply never arrives in the frame that sent its request.
 #include "engine/net/http_client.h"
 
-#include <emscripten/fetch.h>
 #include <cstring>
+#include <emscripten/fetch.h>
 #include <exception>
 
 #include "engine/core/log.h"
