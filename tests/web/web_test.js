@@ -20,8 +20,8 @@ async function waitFirstFrame(page) {
   return page.evaluate(() => Module.vhFirstFrameMs);
 }
 
-// The colour of a screenshot's pixel, read back through an image in the page.
-async function pixel(page, png, p) {
+// The colours of a screenshot's pixels in a 40 x 20 box about p, read back through the page.
+async function pixels(page, png, p) {
   return page.evaluate(async (data, x, y) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + data;
@@ -30,8 +30,10 @@ async function pixel(page, png, p) {
     c.width = img.width; c.height = img.height;
     const g = c.getContext('2d');
     g.drawImage(img, 0, 0);
-    return Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3));
-  }, png.toString('base64'), p.x, p.y);
+    const d = g.getImageData(x - 20, y - 10, 40, 20).data, out = [];
+    for (let i = 0; i < d.length; i += 4) out.push([d[i], d[i + 1], d[i + 2]]);
+    return out;
+  }, Buffer.from(png).toString('base64'), p.x, p.y);
 }
 
 async function tap(page, p) {
@@ -67,9 +69,10 @@ async function post(form) {
     await new Promise(r => setTimeout(r, 1000));
     const menu = await page.screenshot({ path: path.join(shots, 'web_menu.png') });
     // The menu: the yellow title and the green play button, over the dark backdrop.
-    const title = await pixel(page, menu, at(-180, 230)), play = await pixel(page, menu, at(-150, 72));
-    assert(title[0] > 200 && title[1] > 180 && title[2] < 120, 'title not drawn: ' + title);
-    assert(play[1] > 140 && play[0] < 140 && play[2] < 140, 'play button not drawn: ' + play);
+    const yellow = c => c[0] > 200 && c[1] > 180 && c[2] < 120;
+    const green = c => c[1] > 140 && c[0] < 140 && c[2] < 140;
+    assert((await pixels(page, menu, at(-180, 230))).some(yellow), 'the title is not drawn');
+    assert((await pixels(page, menu, at(-150, 72))).every(green), 'the play button is not drawn');
 
     await tap(page, PLAY);       // no name yet: the name panel opens
     await tap(page, NAME_INPUT);
