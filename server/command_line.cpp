@@ -52,6 +52,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
             cl.options.threads = parse_number(flag, value, 1, 4096);
         } else if (flag == "--web") {
             cl.options.web_dir = value;
+        } else if (flag == "--cors-origin") {
+            cl.options.cors_origin = value;
         } else {
             throw std::invalid_argument("unknown argument '" + std::string(flag) + "'");
         }
@@ -68,6 +70,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
 std::string usage() {
     return "usage: voxelhammer-server [--listen ADDR] [--port N] [--db FILE|URL] [--board N]\n"
            "                          [--tls-cert FILE --tls-key FILE] [--threads N] [--web DIR]\n"
+           "                          [--cors-origin ORIGIN]\n"
            "  --listen ADDR    address to listen on (default 127.0.0.1)\n"
            "  --port N         port; 0 picks a free one and prints it on stdout (default 0)\n"
            "  --db FILE|URL    SQLite database of players (default scores.db), or a\n"
@@ -76,7 +79,8 @@ std::string usage() {
            "  --tls-cert FILE  PEM certificate: serve HTTPS (needs --tls-key)\n"
            "  --tls-key FILE   PEM private key of the certificate\n"
            "  --threads N      connections served at once (default 64)\n"
-           "  --web DIR        serve the browser game built in DIR at /play\n";
+           "  --web DIR        serve the browser game built in DIR at /play\n"
+           "  --cors-origin ORIGIN  let the browser game served from ORIGIN use this server\n";
 }
 
 } // namespace server

@@ -98,6 +98,8 @@ HttpFront::~HttpFront() {
 void HttpFront::add_routes() {
     const std::string endpoint(protocol::endpoint_path);
     http_->Post(endpoint, [this](const httplib::Request& req, httplib::Response& res) {
+        if (!options_.cors_origin.empty()) // a page of that origin may read the reply
+            res.set_header("Access-Control-Allow-Origin", options_.cors_origin);
         try {
             Reply reply = commands_.handle(req.body);
             res.status = reply.status;

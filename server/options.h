@@ -19,6 +19,9 @@ struct Options {
     int threads = 64;
     // Not empty: the built browser game in this folder is served at "/play" (static_files.h).
     std::string web_dir;
+    // Not empty: command replies carry Access-Control-Allow-Origin with this origin, so the
+    // browser game served from there may use this server.
+    std::string cors_origin;
 };
 
 } // namespace server

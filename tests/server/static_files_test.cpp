@@ -88,7 +88,7 @@ TEST_F(StaticFilesTest, AMissingFolderServesNothing) {
     EXPECT_EQ(server::serve_static(base_ / "none", server::web_mount, "/play/").status, 404);
 }
 
-TEST_F(StaticFilesTest, TheWebOptionNamesAnExistingFolder) {
+TEST_F(StaticFilesTest, TheWebOptionsAreRead) {
     using Args = std::vector<std::string_view>;
     const std::string root = root_.string(), file = (root_ / "index.html").string();
     EXPECT_EQ(server::parse_command_line(Args{"--web", root}).options.web_dir, root);
@@ -96,6 +96,9 @@ TEST_F(StaticFilesTest, TheWebOptionNamesAnExistingFolder) {
     EXPECT_THROW(server::parse_command_line(Args{"--web", file}), std::invalid_argument);
     EXPECT_THROW(server::parse_command_line(Args{"--web", root + "/none"}), std::invalid_argument);
     EXPECT_THROW(server::parse_command_line(Args{"--web"}), std::invalid_argument);
+    EXPECT_EQ(
+        server::parse_command_line(Args{"--cors-origin", "https://a.test"}).options.cors_origin,
+        "https://a.test");
 }
 
 TEST(ContentType, UnknownExtensionsAreOctetStreams) {
