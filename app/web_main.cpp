@@ -76,8 +76,10 @@ int main() {
     app::register_app_classes(game->classes());
     game->open_scene(0);
     auto* storage = new engine::WebStorage(game->store());
-    std::printf("voxelhammer: score server %s\n",
-                game->config(game::online::kServerUrlSetting).c_str());
+    const std::string endpoint = game->config(game::online::kServerUrlSetting);
+    std::printf("voxelhammer: score server %s\n", endpoint.empty() ? "none" : endpoint.c_str());
+    if (endpoint.empty()) // every request fails at once: the page says why the board stays empty
+        EM_ASM({ Module.setNote("Playing offline: no score server"); });
     // main returns at once; the page keeps running the loop, which owns the window.
     return app::run_window(*game, [storage](std::function<bool()> frame) {
         auto* frames = new WebFrames{std::move(frame), storage, 0, false};

@@ -1,7 +1,7 @@
 // The browser build end to end: headless Chromium opens the game that voxelhammer-server serves
 // at /play, the menu draws, a tap on play opens the name panel, a typed name goes to the score
 // server (the page's own origin) and is registered, and the stored name outlives a reload
-// (IndexedDB). Usage: node web_test.js SERVER_URL SCREENSHOT_DIR (scripts/test-web runs it).
+// (IndexedDB); without a server the page says it plays offline. Usage: node web_test.js SERVER_URL SCREENSHOT_DIR (scripts/test-web runs it).
 'use strict';
 const puppeteer = require('puppeteer-core');
 const assert = require('assert');
@@ -94,6 +94,12 @@ async function post(form) {
     assert(stored, 'the settings file did not survive the reload');
     await new Promise(r => setTimeout(r, 1000));
     await page.screenshot({ path: path.join(shots, 'web_after_reload.png') });
+
+    // Without a score server the page plays offline and says so.
+    await page.goto(base + '/play/?server=', { waitUntil: 'load' });
+    await waitFirstFrame(page);
+    const note = await page.$eval('#note', e => e.textContent);
+    assert(note.includes('offline'), 'no offline note: ' + JSON.stringify(note));
     assert.deepStrictEqual(errors, [], 'page errors');
     console.log('web test: 1 passed, 0 failed');
   } catch (e) {
