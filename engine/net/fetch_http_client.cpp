@@ -1,6 +1,8 @@
 // The browser's side of HttpClient: each request is a fetch by the page (emscripten_fetch). The
 // browser completes it between frames, on the main thread; pump() hands it back a frame later,
 // as the libcurl side does, so a reply never arrives in the frame that sent its request.
+// The header's libcurl handle (multi_) has no use here; clang would call it unused.
+#pragma clang diagnostic ignored "-Wunused-private-field"
 #include "engine/net/http_client.h"
 
 #include <cstring>
