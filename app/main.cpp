@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
             return 1;
         auto engine = app::make_game_engine(options);
         engine->open_scene(options.start_scene);
-        return app::run_window(*engine, *context, window);
+        return app::run_window(*engine, std::move(context), window);
     } catch (const std::exception& e) {
         std::cerr << "voxelhammer: " << e.what() << "\n";
         return 1;

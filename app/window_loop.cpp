@@ -125,6 +125,9 @@ public:
                int fps)
         : engine_(engine), context_(context), renderer_(renderer), pacer_(clock_, fps) {}
     void run();
+    // One frame's events and, while the window is in sight, its engine frame and drawing; false
+    // once the game should stop. For a driver that paces the frames itself.
+    bool step();
 
 private:
     void handle(const SDL_Event& ev);
@@ -139,6 +142,8 @@ private:
     void sync_text_input();
     // Sleeps in the event queue until the window or the app comes back (or the game quits).
     void wait_while_inactive();
+    // Events, then the engine's frame and drawing unless the window is out of sight.
+    void frame(double step);
     void run_frame(double step);
     // False when this frame would look like the one on screen.
     bool needs_drawing(double now);
@@ -393,23 +398,30 @@ void WindowLoop::run_frame(double step) {
 }
 
 void WindowLoop::run() {
-    SDL_StopTextInput(); // SDL starts with text input on
     while (running_ && !engine_.quit_requested()) {
         wait_while_inactive();
         if (!running_)
             break;
         // At most the pacer's frames a second, vsync or not: the game's easing moves a fixed
         // fraction a frame, tuned for a phone's 60, so a fast display would halve every pop.
-        const double step = pacer_.wait_for_next_frame();
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev))
-            handle(ev);
-        if (!running_ || !activity_.active())
-            continue;
-        pads_.update(engine_.input());
-        sync_text_input();
-        run_frame(step);
+        frame(pacer_.wait_for_next_frame());
     }
+}
+
+bool WindowLoop::step() {
+    frame(pacer_.wait_for_next_frame()); // a pacer of 0 fps only measures
+    return running_ && !engine_.quit_requested();
+}
+
+void WindowLoop::frame(double step) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev))
+        handle(ev);
+    if (!running_ || !activity_.active())
+        return;
+    pads_.update(engine_.input());
+    sync_text_input();
+    run_frame(step);
 }
 
 } // namespace
@@ -436,20 +448,37 @@ std::unique_ptr<engine::GlContext> open_window(const WindowOptions& options) {
     return context;
 }
 
-int run_window(engine::Engine& engine, engine::GlContext& context, const WindowOptions& options) {
+// What a running window owns, in the order it is made and the reverse order it goes.
+struct OpenWindow {
+    std::unique_ptr<engine::GlContext> context;
     std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<WindowLoop> loop; // its overlay's GL objects go before the renderer's
+    ~OpenWindow() {
+        loop.reset();
+        renderer.reset(); // GL objects go before their context
+    }
+};
+
+int run_window(engine::Engine& engine, std::unique_ptr<engine::GlContext> context,
+               const WindowOptions& options, const FrameDriver& drive) {
+    auto window = std::make_shared<OpenWindow>();
+    window->context = std::move(context);
     try {
-        renderer = std::make_unique<engine::Renderer>(
-            engine::GlContext::proc_loader(), context.is_es(), engine.assets_dir(), engine.log());
+        window->renderer = std::make_unique<engine::Renderer>(engine::GlContext::proc_loader(),
+                                                              window->context->is_es(),
+                                                              engine.assets_dir(), engine.log());
     } catch (const engine::RenderError& e) {
         std::fprintf(stderr, "voxelhammer: cannot draw: %s\n", e.what());
         return 1;
     }
-    {
-        WindowLoop loop(engine, context, *renderer, options.fps);
-        loop.run();
-    }                 // the overlay's GL objects go here, before the renderer's
-    renderer.reset(); // GL objects go before their context
+    // A driver paces the frames itself; the pacer then only measures them.
+    window->loop = std::make_unique<WindowLoop>(engine, *window->context, *window->renderer,
+                                                drive ? 0 : options.fps);
+    SDL_StopTextInput(); // SDL starts with text input on
+    if (drive)
+        drive([window] { return window->loop->step(); }); // the driver may keep the window
+    else
+        window->loop->run();
     return 0;
 }
 

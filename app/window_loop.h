@@ -2,6 +2,7 @@
 // one engine frame and one drawn frame per paced slot, none while the window is out of sight.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/engine.h"
@@ -19,7 +20,13 @@ struct WindowOptions {
 // The window, before anything else is made: without a display this says so on stderr and
 // returns null, having started nothing.
 std::unique_ptr<engine::GlContext> open_window(const WindowOptions& options);
-// Runs the game in `context`'s window until it is closed; the exit status.
-int run_window(engine::Engine& engine, engine::GlContext& context, const WindowOptions& options);
+// Calls `frame` once a frame until it returns false. `frame` owns the window, so a driver may keep
+// it and return: the browser hands it to its own main loop (app/web_main.cpp), which also paces it.
+using FrameDriver = std::function<void(std::function<bool()> frame)>;
+
+// Runs the game in `context`'s window until it is closed; the exit status. Without a driver the
+// loop is its own, paced to `options.fps`; with one, the driver calls each frame.
+int run_window(engine::Engine& engine, std::unique_ptr<engine::GlContext> context,
+               const WindowOptions& options, const FrameDriver& drive = {});
 
 } // namespace app

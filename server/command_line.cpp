@@ -1,6 +1,7 @@
 #include "server/command_line.h"
 
 #include <charconv>
+#include <filesystem>
 #include <stdexcept>
 
 namespace server {
@@ -83,9 +84,16 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
             cl.options.tls_key_path = value;
         } else if (flag == "--threads") {
             cl.options.threads = parse_number(flag, value, 1, 4096);
+        } else if (flag == "--web") {
+            cl.options.web_dir = value;
+        } else if (flag == "--cors-origin") {
+            cl.options.cors_origin = value;
         } else if (!read_front_option(flag, value, cl.options)) {
             throw std::invalid_argument("unknown argument '" + std::string(flag) + "'");
         }
+    }
+    if (!cl.options.web_dir.empty() && !std::filesystem::is_directory(cl.options.web_dir)) {
+        throw std::invalid_argument("--web " + cl.options.web_dir + " is not a folder");
     }
     if (cl.options.tls_cert_path.empty() != cl.options.tls_key_path.empty()) {
         throw std::invalid_argument("--tls-cert and --tls-key go together");
@@ -101,7 +109,7 @@ std::string usage() {
            "                          [--request-timeout-ms N] [--idle-timeout-ms N]\n"
            "                          [--name-checks-per-minute N] [--name-check-burst N]\n"
            "                          [--registrations-per-minute N] [--registration-burst N]\n"
-           "                          [--rate-limit-loopback]\n"
+           "                          [--rate-limit-loopback] [--web DIR] [--cors-origin ORIGIN]\n"
            "  --listen ADDR    address to listen on (default 127.0.0.1)\n"
            "  --port N         port; 0 picks a free one and prints it on stdout (default 0)\n"
            "  --db FILE|URL    SQLite database of players (default scores.db), or a\n"
@@ -123,7 +131,9 @@ std::string usage() {
            "  --registrations-per-minute N     registrations per client, 0: no limit "
            "(default 30)\n"
            "  --registration-burst N           registrations at once per client (default 10)\n"
-           "  --rate-limit-loopback            limit loopback clients too\n";
+           "  --rate-limit-loopback            limit loopback clients too\n"
+           "  --web DIR                        serve the browser game built in DIR at /play\n"
+           "  --cors-origin ORIGIN             let pages from ORIGIN read command replies\n";
 }
 
 } // namespace server

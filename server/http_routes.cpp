@@ -1,5 +1,7 @@
 #include "server/http_routes.h"
 
+#include "server/static_files.h"
+
 #include "server/leaderboard_page.h"
 #include "server/request.h"
 
@@ -39,6 +41,7 @@ HttpResponse text_response(unsigned status, std::string body, unsigned version, 
 
 HttpRoutes::HttpRoutes(const Options& options, Commands& commands, Board& board)
     : commands_(commands), board_(board), limit_loopback_(options.rate_limit_loopback),
+      web_dir_(options.web_dir), cors_origin_(options.cors_origin),
       name_checks_(options.name_checks, rate_limit_addresses),
       registrations_(options.registrations, rate_limit_addresses) {}
 
@@ -48,6 +51,9 @@ HttpResponse HttpRoutes::answer(const HttpRequest& request, const ClientAddress&
     }
     if (path_of(request.target()) == "/") {
         return page(request);
+    }
+    if (is_web_path(path_of(request.target()))) {
+        return web_file(request);
     }
     return post_command(request, client);
 }
@@ -59,6 +65,9 @@ std::optional<HttpResponse> HttpRoutes::answer_at_once(const HttpRequest& reques
     if (path_of(request.target()) == "/") {
         const auto board = board_.ready();
         return board ? std::optional(page_of(request, *board)) : std::nullopt;
+    }
+    if (is_web_path(path_of(request.target()))) {
+        return std::nullopt; // files are read on a worker, never on an I/O thread
     }
     // The board is the most frequent command and needs no storage between commits. Read as
     // the command would be, so that a malformed one is refused by the command as ever.
@@ -73,7 +82,9 @@ std::optional<HttpResponse> HttpRoutes::answer_at_once(const HttpRequest& reques
     if (!board) {
         return std::nullopt;
     }
-    return text_response(200, board->reply, request.version(), request.keep_alive());
+    auto res = text_response(200, board->reply, request.version(), request.keep_alive());
+    allow_origin(res);
+    return res;
 }
 
 std::optional<HttpResponse> HttpRoutes::refuse_route(const HttpRequest& request) {
@@ -87,7 +98,7 @@ std::optional<HttpResponse> HttpRoutes::refuse_route(const HttpRequest& request)
         res.set(http::field::allow, "POST");
         return res;
     }
-    if (path == "/") {
+    if (path == "/" || is_web_path(path)) {
         if (request.method() == http::verb::get) {
             return std::nullopt;
         }
@@ -111,7 +122,36 @@ HttpResponse HttpRoutes::post_command(const HttpRequest& request, const ClientAd
     if (answer.retry_after > 0) {
         res.set(http::field::retry_after, std::to_string(answer.retry_after));
     }
+    allow_origin(res);
     return res;
+}
+
+bool HttpRoutes::is_web_path(std::string_view path) const {
+    if (web_dir_.empty() || path.substr(0, web_mount.size()) != web_mount) {
+        return false;
+    }
+    return path.size() == web_mount.size() || path[web_mount.size()] == '/';
+}
+
+// The path is taken as sent, without percent-decoding: the built game's files need no escapes,
+// and an escaped "%2e%2e" is then a name no file has, never a step out of the folder.
+HttpResponse HttpRoutes::web_file(const HttpRequest& request) {
+    StaticReply file = serve_static(web_dir_, web_mount, path_of(request.target()));
+    HttpResponse res{static_cast<http::status>(file.status), request.version()};
+    res.set(http::field::content_type, file.content_type);
+    if (!file.location.empty()) {
+        res.set(http::field::location, file.location);
+    }
+    res.body() = std::move(file.body);
+    res.keep_alive(request.keep_alive());
+    res.prepare_payload();
+    return res;
+}
+
+void HttpRoutes::allow_origin(HttpResponse& res) const {
+    if (!cors_origin_.empty()) {
+        res.set(http::field::access_control_allow_origin, cors_origin_);
+    }
 }
 
 HttpRoutes::Limited HttpRoutes::limited_command(const std::string& body,

@@ -50,10 +50,17 @@ private:
     HttpResponse page_of(const HttpRequest& request, const BoardSnapshot& board);
     // A refusal of the method or path, which needs nothing stored; none for a request served.
     std::optional<HttpResponse> refuse_route(const HttpRequest& request);
+    // The browser game's files under "/play", read from the web folder.
+    HttpResponse web_file(const HttpRequest& request);
+    bool is_web_path(std::string_view path) const;
+    // A command's reply, readable by a page of the configured origin.
+    void allow_origin(HttpResponse& res) const;
 
     Commands& commands_;
     Board& board_;
     const bool limit_loopback_;
+    const std::string web_dir_;
+    const std::string cors_origin_;
     RateLimiter name_checks_;
     RateLimiter registrations_;
 };

@@ -49,6 +49,11 @@ struct Options {
     // Loopback clients are not rate limited unless this is set, so the game's embedded server
     // and a proxy in front of the server are never limited.
     bool rate_limit_loopback = false;
+    // Not empty: the built browser game in this folder is served at "/play" (static_files.h).
+    std::string web_dir;
+    // Not empty: command replies carry Access-Control-Allow-Origin with this origin, so the
+    // browser game served from there may use this server.
+    std::string cors_origin;
 };
 
 } // namespace server

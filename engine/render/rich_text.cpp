@@ -4,6 +4,8 @@
 
 #include <array>
 #include <charconv>
+#include <locale>
+#include <sstream>
 
 #include "engine/render/utf8_decode.h"
 
@@ -59,10 +61,23 @@ bool parse_hex_color(std::string_view hex, Color& out) {
     return true;
 }
 
+// A whole decimal number, nothing before or after it.
+bool parse_float(std::string_view text, float& v) {
+#if defined(__cpp_lib_to_chars)
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size();
+#else
+    // A standard library without floating-point from_chars (the browser build's libc++).
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    in >> std::noskipws >> v;
+    return !text.empty() && !in.fail() && in.peek() == std::char_traits<char>::eof();
+#endif
+}
+
 bool parse_size(std::string_view text, float& out) {
     float v = 0.0f;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || !(v > 0.0f) || v > 1000.0f)
+    if (!parse_float(text, v) || !(v > 0.0f) || v > 1000.0f)
         return false;
     out = v;
     return true;
