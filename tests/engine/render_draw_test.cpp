@@ -2,6 +2,8 @@
 // what a player would see, checked by the colours of the pixels.
 #include <gtest/gtest.h>
 
+#include "render_fixture.h"
+
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"
@@ -24,24 +26,12 @@ struct Rgb {
     int r, g, b;
 };
 
-class Drawing : public ::testing::Test {
+class Drawing : public render_testing::OffscreenContextTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        context_ = GlContext::create_offscreen(kWidth, kHeight, error).release();
-        if (context_ == nullptr)
-            skip_reason_ = new std::string(error);
-    }
-    static void TearDownTestSuite() {
-        delete context_;
-        context_ = nullptr;
-        delete skip_reason_;
-        skip_reason_ = nullptr;
-    }
     void SetUp() override {
-        if (context_ == nullptr)
-            GTEST_SKIP() << "no GL context: " << *skip_reason_;
-        context_->make_current();
+        OffscreenContextTest::SetUp();
+        if (IsSkipped())
+            return;
         engine.log().set_sink([this](LogLevel, std::string_view m) { log.emplace_back(m); });
         renderer = std::make_unique<Renderer>(GlContext::proc_loader(), context_->is_es(),
                                               engine.assets_dir(), engine.log());
@@ -94,15 +84,10 @@ protected:
         return false;
     }
 
-    static GlContext* context_;
-    static std::string* skip_reason_;
     Engine engine;
     std::vector<std::string> log;
     std::unique_ptr<Renderer> renderer;
 };
-
-GlContext* Drawing::context_ = nullptr;
-std::string* Drawing::skip_reason_ = nullptr;
 
 // The bounding box of the bright pixels, in pixels from the bottom left.
 struct Ink {

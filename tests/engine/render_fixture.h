@@ -24,13 +24,14 @@ struct Rgb {
     int sum() const { return r + g + b; }
 };
 
-class OffscreenDrawing : public ::testing::Test {
+// One offscreen GL context for a whole test suite, made current before each test; without one
+// (no EGL, no software renderer) every test of the suite is skipped with the reason. A derived
+// fixture's SetUp calls this one first and returns when IsSkipped().
+class OffscreenContextTest : public ::testing::Test {
 protected:
-    static constexpr int kWidth = 320, kHeight = 180;
-
     static void SetUpTestSuite() {
         std::string error;
-        context_ = GlContext::create_offscreen(kWidth, kHeight, error).release();
+        context_ = GlContext::create_offscreen(64, 64, error).release();
         if (context_ == nullptr)
             skip_reason_ = new std::string(error);
     }
@@ -44,6 +45,23 @@ protected:
         if (context_ == nullptr)
             GTEST_SKIP() << "no GL context: " << *skip_reason_;
         context_->make_current();
+    }
+
+    static GlContext* context_;
+    static std::string* skip_reason_;
+};
+
+inline GlContext* OffscreenContextTest::context_ = nullptr;
+inline std::string* OffscreenContextTest::skip_reason_ = nullptr;
+
+class OffscreenDrawing : public OffscreenContextTest {
+protected:
+    static constexpr int kWidth = 320, kHeight = 180;
+
+    void SetUp() override {
+        OffscreenContextTest::SetUp();
+        if (IsSkipped())
+            return;
         renderer = std::make_unique<Renderer>(GlContext::proc_loader(), context_->is_es(),
                                               engine.assets_dir(), engine.log());
     }
@@ -92,13 +110,8 @@ protected:
         return {p[0], p[1], p[2]};
     }
 
-    static GlContext* context_;
-    static std::string* skip_reason_;
     Engine engine;
     std::unique_ptr<Renderer> renderer;
 };
-
-inline GlContext* OffscreenDrawing::context_ = nullptr;
-inline std::string* OffscreenDrawing::skip_reason_ = nullptr;
 
 } // namespace render_testing

@@ -1,6 +1,8 @@
 // Voxel models drawn for real on an offscreen GL context: where they land, which way they face,
 // their tint, one draw call per mesh however many copies, and files that cannot be drawn.
 #include <gtest/gtest.h>
+
+#include "render_fixture.h"
 #include <unistd.h>
 
 #include "engine/core/engine.h"
@@ -38,24 +40,12 @@ Bytes test_models() {
                                      {4, {0, 0, 255, 255}}})}));
 }
 
-class ModelDrawing : public ::testing::Test {
+class ModelDrawing : public render_testing::OffscreenContextTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        context_ = GlContext::create_offscreen(kWidth, kHeight, error).release();
-        if (context_ == nullptr)
-            skip_reason_ = new std::string(error);
-    }
-    static void TearDownTestSuite() {
-        delete context_;
-        context_ = nullptr;
-        delete skip_reason_;
-        skip_reason_ = nullptr;
-    }
     void SetUp() override {
-        if (context_ == nullptr)
-            GTEST_SKIP() << "no GL context: " << *skip_reason_;
-        context_->make_current();
+        OffscreenContextTest::SetUp();
+        if (IsSkipped())
+            return;
         assets = std::filesystem::temp_directory_path() /
                  ("vh_model_draw_" + std::to_string(::getpid()));
         write_file(assets / "models" / "test.vox", test_models());
@@ -101,16 +91,11 @@ protected:
         return n;
     }
 
-    static GlContext* context_;
-    static std::string* skip_reason_;
     std::filesystem::path assets;
     Engine engine;
     std::vector<std::string> log;
     std::unique_ptr<Renderer> renderer;
 };
-
-GlContext* ModelDrawing::context_ = nullptr;
-std::string* ModelDrawing::skip_reason_ = nullptr;
 
 } // namespace
 

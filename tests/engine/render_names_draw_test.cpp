@@ -3,6 +3,8 @@
 // grew look exactly as before (the texture follows the atlas).
 #include <gtest/gtest.h>
 
+#include "render_fixture.h"
+
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/font_atlas.h"
@@ -17,24 +19,12 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 360;
 
-class NamesDrawing : public ::testing::Test {
+class NamesDrawing : public render_testing::OffscreenContextTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        context_ = GlContext::create_offscreen(kWidth, kHeight, error).release();
-        if (context_ == nullptr)
-            skip_reason_ = new std::string(error);
-    }
-    static void TearDownTestSuite() {
-        delete context_;
-        context_ = nullptr;
-        delete skip_reason_;
-        skip_reason_ = nullptr;
-    }
     void SetUp() override {
-        if (context_ == nullptr)
-            GTEST_SKIP() << "no GL context: " << *skip_reason_;
-        context_->make_current();
+        OffscreenContextTest::SetUp();
+        if (IsSkipped())
+            return;
         renderer = std::make_unique<Renderer>(GlContext::proc_loader(), context_->is_es(),
                                               engine.assets_dir(), engine.log());
         Object* cam = engine.scene().create_object("Camera");
@@ -78,15 +68,10 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    static GlContext* context_;
-    static std::string* skip_reason_;
     Engine engine;
     Label* label = nullptr;
     std::unique_ptr<Renderer> renderer;
 };
-
-GlContext* NamesDrawing::context_ = nullptr;
-std::string* NamesDrawing::skip_reason_ = nullptr;
 
 const char* const kGreek = "Ελένη";
 const char* const kChinese = "王小明";

@@ -84,8 +84,8 @@ TEST_F(RateLimits, LoopbackIsNotLimitedByDefault) {
 
 TEST(RateLimiter, RefillsOverTimeAndForgetsTheLeastRecentAddress) {
     using Clock = server::RateLimiter::Clock;
-    const auto a = server::client_address(boost::asio::ip::make_address("203.0.113.1"));
-    const auto b = server::client_address(boost::asio::ip::make_address("203.0.113.2"));
+    const auto a = server::client_address(boost::asio::ip::make_address("127.0.1.1"));
+    const auto b = server::client_address(boost::asio::ip::make_address("127.0.1.2"));
     server::RateLimiter limiter({60, 2}, 2); // a token a second, two at once, two addresses
     const Clock::time_point t0{};
     EXPECT_EQ(limiter.take(a, t0), 0);
@@ -111,13 +111,13 @@ TEST(ClientAddress, CountsIpv6ByNetworkAndMappedIpv4AsIpv4) {
               client_address(make_address("2001:db8:1:2:ffff::9")));
     EXPECT_NE(client_address(make_address("2001:db8:1:2::1")),
               client_address(make_address("2001:db8:1:3::1")));
-    EXPECT_EQ(client_address(make_address("::ffff:198.51.100.7")),
-              client_address(make_address("198.51.100.7")));
-    EXPECT_NE(client_address(make_address("198.51.100.7")),
-              client_address(make_address("198.51.100.8")));
+    EXPECT_EQ(client_address(make_address("::ffff:127.0.1.7")),
+              client_address(make_address("127.0.1.7")));
+    EXPECT_NE(client_address(make_address("127.0.1.7")), client_address(make_address("127.0.1.8")));
     EXPECT_TRUE(client_address(make_address("127.0.0.1")).loopback);
     EXPECT_TRUE(client_address(make_address("::1")).loopback);
-    EXPECT_FALSE(client_address(make_address("198.51.100.7")).loopback);
+    // Addresses are only parsed here, never reached: the unspecified one stands for any other.
+    EXPECT_FALSE(client_address(make_address("0.0.0.0")).loopback);
 }
 
 } // namespace
