@@ -1,6 +1,7 @@
 // The libcurl side of HttpClient. Everything here runs on the main thread: curl_multi_perform only
 // does the work that is ready, so no call waits on the network.
 #include "engine/net/http_client.h"
+#include "engine/net/http_exchange.h"
 
 #include <curl/curl.h>
 #include <exception>
@@ -8,31 +9,6 @@
 #include "engine/core/log.h"
 
 namespace engine {
-
-namespace detail {
-struct HttpExchange {
-    bool done = false;
-    HttpResponse response;
-    HttpCompletion on_complete;
-};
-} // namespace detail
-
-namespace {
-
-const HttpResponse& not_yet_answered() {
-    static const HttpResponse none;
-    return none;
-}
-
-} // namespace
-
-bool HttpRequest::done() const {
-    return exchange_ != nullptr && exchange_->done;
-}
-
-const HttpResponse& HttpRequest::response() const {
-    return done() ? exchange_->response : not_yet_answered();
-}
 
 struct HttpClient::Transfer {
     CURL* easy = nullptr;
@@ -140,21 +116,6 @@ HttpRequest HttpClient::post_form(const std::string& url, const protocol::Form& 
     return request;
 }
 
-void HttpClient::fail_at_once(std::weak_ptr<detail::HttpExchange> waiter, std::string error) {
-    Finished f;
-    f.waiter = std::move(waiter);
-    f.response.error = std::move(error);
-    failed_to_start_.push_back(std::move(f));
-}
-
-void HttpClient::pump() {
-    std::vector<Finished> ready;
-    ready.swap(finished_);
-    collect_finished();
-    for (Finished& f : ready)
-        deliver(f);
-}
-
 void HttpClient::collect_finished() {
     for (Finished& f : failed_to_start_)
         finished_.push_back(std::move(f));
@@ -188,25 +149,6 @@ void HttpClient::collect_finished() {
             f.response.error = failure_text(code, t->error);
         }
         finished_.push_back(std::move(f));
-    }
-}
-
-void HttpClient::deliver(Finished& f) {
-    std::shared_ptr<detail::HttpExchange> exchange = f.waiter.lock();
-    if (exchange == nullptr)
-        return; // its requester let go: the reply is dropped
-    exchange->response = std::move(f.response);
-    exchange->done = true;
-    // Moved out first: the callback may drop the last handle, and with it the exchange.
-    HttpCompletion callback = std::move(exchange->on_complete);
-    exchange->on_complete = nullptr;
-    if (!callback)
-        return;
-    try {
-        callback(exchange->response);
-    } catch (const std::exception& e) {
-        if (log_ != nullptr)
-            log_->error(std::string("HTTP completion failed: ") + e.what());
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_view.h"
+#include "engine/render/shadow_map.h"
 #include "engine/render/voxel_box.h"
 #include "engine/render/world_lighting.h"
 
@@ -57,27 +58,6 @@ void main() {
     float shadow = 1.0;
 #endif
     frag_color = vec4(lit_color(shadow), v_alpha);
-}
-)";
-
-// The depth pass: positions only.
-const char* kDepthVertex = R"(
-in vec3 a_position;
-in vec4 a_model0;
-in vec4 a_model1;
-in vec4 a_model2;
-in vec4 a_model3;
-uniform mat4 u_view_projection;
-void main() {
-    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
-    gl_Position = u_view_projection * model * vec4(a_position, 1.0);
-}
-)";
-
-const char* kDepthFragment = R"(
-out vec4 frag_color;
-void main() {
-    frag_color = vec4(1.0);
 }
 )";
 
@@ -164,7 +144,8 @@ BoxRenderer::LitProgram::LitProgram(const GlApi& gl, bool es, bool shadows)
 
 BoxRenderer::BoxRenderer(const GlApi& gl, bool es)
     : gl_(gl), lit_(gl, es, false), lit_shadowed_(gl, es, true),
-      depth_program_(gl, es, kDepthVertex, kDepthFragment, kAttributes) {
+      depth_program_(gl, es, ShadowMap::instanced_depth_vertex(), ShadowMap::depth_fragment(),
+                     kAttributes) {
     u_depth_view_projection_ = depth_program_.uniform("u_view_projection");
     std::vector<CubeVertex> vertices;
     std::vector<uint16_t> indices;

@@ -9,6 +9,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/camera_view.h"
+#include "engine/render/shadow_map.h"
 #include "engine/render/voxel_model.h"
 #include "engine/render/world_lighting.h"
 
@@ -53,26 +54,6 @@ void main() {
 }
 )";
 
-const char* kDepthVertex = R"(
-in vec3 a_position;
-in vec4 a_model0;
-in vec4 a_model1;
-in vec4 a_model2;
-in vec4 a_model3;
-uniform mat4 u_view_projection;
-void main() {
-    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
-    gl_Position = u_view_projection * model * vec4(a_position, 1.0);
-}
-)";
-
-const char* kDepthFragment = R"(
-out vec4 frag_color;
-void main() {
-    frag_color = vec4(1.0);
-}
-)";
-
 std::vector<std::pair<unsigned, const char*>> lit_attributes() {
     using namespace model_attrib;
     return {{kPosition, "a_position"},   {kNormal, "a_normal"},     {kColor, "a_color"},
@@ -109,8 +90,9 @@ float bounding_radius(const Mat4& m, const GpuModelMesh& mesh) {
 ModelRenderer::ModelRenderer(const GlApi& gl, bool es, std::filesystem::path models_folder,
                              Log& log)
     : gl_(gl), lit_(gl, es, false), lit_shadowed_(gl, es, true),
-      depth_(gl, es, kDepthVertex, kDepthFragment, depth_attributes()), instance_buffer_(gl),
-      meshes_(gl, std::move(models_folder), instance_buffer_.id, log) {
+      depth_(gl, es, ShadowMap::instanced_depth_vertex(), ShadowMap::depth_fragment(),
+             depth_attributes()),
+      instance_buffer_(gl), meshes_(gl, std::move(models_folder), instance_buffer_.id, log) {
     u_depth_view_projection_ = depth_.uniform("u_view_projection");
 }
 

@@ -177,6 +177,30 @@ void shadow_position(vec3 position, vec3 normal) {
 )";
 }
 
+const char* ShadowMap::instanced_depth_vertex() {
+    return R"(
+in vec3 a_position;
+in vec4 a_model0;
+in vec4 a_model1;
+in vec4 a_model2;
+in vec4 a_model3;
+uniform mat4 u_view_projection;
+void main() {
+    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+    gl_Position = u_view_projection * model * vec4(a_position, 1.0);
+}
+)";
+}
+
+const char* ShadowMap::depth_fragment() {
+    return R"(
+out vec4 frag_color;
+void main() {
+    frag_color = vec4(1.0);
+}
+)";
+}
+
 const char* ShadowMap::fragment_glsl() {
     // One linear-filtered tap at an explicit level: a 2 x 2 comparison blended by the point's
     // place between the texels, which is what the software renderer does fastest. The shadow

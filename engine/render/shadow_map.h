@@ -58,6 +58,11 @@ public:
     static const char* vertex_glsl();
     // Fragment-shader code: the map, the matching input and `float shadow_factor()`.
     static const char* fragment_glsl();
+    // A whole depth-pass program for instanced geometry: a vertex shader taking `a_position` and
+    // the instance matrix's columns `a_model0`..`a_model3` (locations are the caller's), and a
+    // fragment shader that only lets depth be written.
+    static const char* instanced_depth_vertex();
+    static const char* depth_fragment();
 
 private:
     const GlApi& gl_;
