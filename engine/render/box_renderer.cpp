@@ -35,9 +35,7 @@ uniform mat4 u_view_projection;
 out float v_alpha;
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
-    vec3 c0 = a_model0.xyz, c1 = a_model1.xyz, c2 = a_model2.xyz;
-    vec3 n = a_normal.x * cross(c1, c2) + a_normal.y * cross(c2, c0) + a_normal.z * cross(c0, c1);
-    n = normalize(dot(c0, cross(c1, c2)) < 0.0 ? -n : n);
+    vec3 n = instance_normal(a_normal, model);
     vec4 world = model * vec4(a_position, 1.0);
     light_vertex(a_color.rgb, n, 1.0, world.xyz);
     v_alpha = a_color.a;
@@ -52,12 +50,7 @@ const char* kFragmentMain = R"(
 in float v_alpha;
 out vec4 frag_color;
 void main() {
-#ifdef SHADOWS
-    float shadow = faces_sun() ? shadow_factor() : 1.0;
-#else
-    float shadow = 1.0;
-#endif
-    frag_color = vec4(lit_color(shadow), v_alpha);
+    frag_color = vec4(lit_color(sun_shadow()), v_alpha);
 }
 )";
 

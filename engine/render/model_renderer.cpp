@@ -30,9 +30,7 @@ in vec4 a_tint;
 uniform mat4 u_view_projection;
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
-    vec3 c0 = a_model0.xyz, c1 = a_model1.xyz, c2 = a_model2.xyz;
-    vec3 n = a_normal.x * cross(c1, c2) + a_normal.y * cross(c2, c0) + a_normal.z * cross(c0, c1);
-    n = normalize(dot(c0, cross(c1, c2)) < 0.0 ? -n : n);
+    vec3 n = instance_normal(a_normal, model);
     vec4 world = model * vec4(a_position, 1.0);
     light_vertex(a_color.rgb * a_tint.rgb, n, a_occlusion, world.xyz);
 #ifdef SHADOWS
@@ -45,12 +43,7 @@ void main() {
 const char* kLitFragmentMain = R"(
 out vec4 frag_color;
 void main() {
-#ifdef SHADOWS
-    float shadow = faces_sun() ? shadow_factor() : 1.0;
-#else
-    float shadow = 1.0;
-#endif
-    frag_color = vec4(lit_color(shadow), 1.0);
+    frag_color = vec4(lit_color(sun_shadow()), 1.0);
 }
 )";
 

@@ -30,6 +30,13 @@ void light_vertex(vec3 albedo, vec3 n, float occlusion, vec3 world) {
     v_sun = albedo * u_light_color * (diffuse * 0.62 * (0.5 + 0.5 * occlusion));
     v_depth = dot(world - u_camera_position, u_camera_forward);
 }
+// A face normal through an instance matrix: by its cofactors (the inverse transpose up to scale),
+// so stretched boxes keep true normals, turned outward again when the matrix mirrors.
+vec3 instance_normal(vec3 n, mat4 model) {
+    vec3 c0 = model[0].xyz, c1 = model[1].xyz, c2 = model[2].xyz;
+    vec3 w = n.x * cross(c1, c2) + n.y * cross(c2, c0) + n.z * cross(c0, c1);
+    return normalize(dot(c0, cross(c1, c2)) < 0.0 ? -w : w);
+}
 )";
 }
 
@@ -42,6 +49,15 @@ uniform vec3 u_fog_color;
 uniform vec3 u_fog_range;
 bool faces_sun() {
     return v_sun.r + v_sun.g + v_sun.b > 0.0;
+}
+// The sun's share that reaches this fragment: the shadow map's where shadows are drawn and the
+// face is turned to the sun (a face turned away has no sun to shade).
+float sun_shadow() {
+#ifdef SHADOWS
+    return faces_sun() ? shadow_factor() : 1.0;
+#else
+    return 1.0;
+#endif
 }
 vec3 lit_color(float shadow) {
     vec3 lit = min(v_ambient + v_sun * shadow, vec3(1.0));
