@@ -5,12 +5,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
-#include "engine/render/gl_context.h"
-#include "engine/render/renderer.h"
-#include "engine/render/shader_program.h"
 #include "engine/render/voxel_box.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "offscreen_frames.h"
 
 namespace {
 
@@ -38,25 +36,9 @@ void build_scene(engine::Scene& scene, int boxes) {
 }
 
 void BM_DrawFrame(benchmark::State& state) {
-    std::string error;
-    auto context = engine::GlContext::create_offscreen(1280, 720, error);
-    if (!context) {
-        state.SkipWithError(("no GL context: " + error).c_str());
-        return;
-    }
-    engine::Engine engine;
-    build_scene(engine.scene(), int(state.range(0)));
-    engine::Renderer renderer(engine::GlContext::proc_loader(), context->is_es(),
-                              engine.assets_dir(), engine.log());
-    engine::RgbaImage image;
-    for (auto _ : state) {
-        renderer.draw_to_image(engine.scene(), 1280, 720, image);
-        benchmark::DoNotOptimize(image.pixels.data());
-    }
-    state.counters["boxes"] = double(renderer.stats().boxes);
-    state.counters["draw_calls"] = double(renderer.stats().draw_calls);
-    state.counters["frames/s"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    const int count = int(state.range(0));
+    bench::draw_offscreen_frames(state,
+                                 [count](engine::Scene& scene) { build_scene(scene, count); });
 }
 BENCHMARK(BM_DrawFrame)
     ->Arg(0)

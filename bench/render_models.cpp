@@ -8,10 +8,9 @@
 #include "engine/assets/vox_reader.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
-#include "engine/render/gl_context.h"
-#include "engine/render/renderer.h"
 #include "engine/render/voxel_mesher.h"
 #include "engine/render/voxel_model.h"
+#include "offscreen_frames.h"
 
 namespace {
 
@@ -67,24 +66,9 @@ void build_crowd(engine::Scene& scene, int characters) {
 }
 
 void BM_DrawModelCrowd(benchmark::State& state) {
-    std::string error;
-    auto context = engine::GlContext::create_offscreen(1280, 720, error);
-    if (!context) {
-        state.SkipWithError(("no GL context: " + error).c_str());
-        return;
-    }
-    engine::Engine engine;
-    build_crowd(engine.scene(), int(state.range(0)));
-    engine::Renderer renderer(engine::GlContext::proc_loader(), context->is_es(),
-                              engine.assets_dir(), engine.log());
-    engine::RgbaImage image;
-    for (auto _ : state) {
-        renderer.draw_to_image(engine.scene(), 1280, 720, image);
-        benchmark::DoNotOptimize(image.pixels.data());
-    }
-    state.counters["models"] = double(renderer.stats().models);
-    state.counters["frames/s"] =
-        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    const int count = int(state.range(0));
+    bench::draw_offscreen_frames(state,
+                                 [count](engine::Scene& scene) { build_crowd(scene, count); });
 }
 BENCHMARK(BM_DrawModelCrowd)
     ->Arg(0)
