@@ -1,19 +1,19 @@
 // UI drawing rules. Elements on one object share its rectangle and are drawn in the order of
 // their components; a button's look (disabled, pressed, hovered) tints everything on its object.
-#include "engine/render/ui_builder.h"
+#include "engine/ui/ui_builder.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/render/sprite_store.h"
-#include "engine/render/ui_draw_order.h"
-#include "engine/render/utf8_decode.h"
+#include "engine/text/utf8_decode.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_draw_order.h"
 
 namespace engine {
 

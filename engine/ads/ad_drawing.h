@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/render/quad_batch.h"
-#include "engine/render/ui_builder.h"
-#include "engine/render/ui_layout.h"
+#include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_layout.h"
 
 namespace engine {
 

@@ -4,14 +4,14 @@
 // renderer rebuilds quads made before that (uv_generation) and re-uploads the image (generation).
 // Glyphs are baked at a large size with room between them, so that mipmaps serve small text
 // without glyphs bleeding together.
-#include "engine/render/font_atlas.h"
+#include "engine/text/font_atlas.h"
 
 #include <algorithm>
 #include <unicode/uchar.h>
 #include <unordered_map>
 
-#include "engine/render/text_font_face.h"
-#include "engine/render/text_shelf_packer.h"
+#include "engine/text/text_font_face.h"
+#include "engine/text/text_shelf_packer.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"

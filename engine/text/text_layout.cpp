@@ -1,6 +1,6 @@
 // Text layout in two passes: measure and break lines, then place glyphs. A line's height follows
 // its largest character, so <size> tags grow the line they are on.
-#include "engine/render/text_layout.h"
+#include "engine/text/text_layout.h"
 
 #include <algorithm>
 

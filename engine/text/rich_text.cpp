@@ -1,13 +1,13 @@
 // Rich-text parsing with a style stack per tag kind, so nested and unbalanced tags behave: a
 // closing tag with nothing open is dropped, unclosed tags run to the end of the text.
-#include "engine/render/rich_text.h"
+#include "engine/text/rich_text.h"
 
 #include <array>
 #include <charconv>
 #include <locale>
 #include <sstream>
 
-#include "engine/render/utf8_decode.h"
+#include "engine/text/utf8_decode.h"
 
 namespace engine {
 

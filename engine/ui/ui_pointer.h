@@ -9,8 +9,8 @@
 
 #include "engine/core/handle.h"
 #include "engine/math/types.h"
-#include "engine/render/ui_builder.h"
-#include "engine/render/ui_layout.h"
+#include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_layout.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // left to right, as the game's UI is laid out: a leaderboard row "3. <Arabic name> 7900" keeps
 // its rank on the left. (Text that wraps a name in U+2068 ... U+2069 isolates keeps the score
 // after the name too.) ICU works in UTF-16; the characters are mapped to their units and back.
-#include "engine/render/text_bidi.h"
+#include "engine/text/text_bidi.h"
 
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>

@@ -1,6 +1,6 @@
 // FreeType behind FontFace. Outlines are loaded unhinted, so shapes and advances scale evenly
 // from the atlas's size to whatever size the text is drawn at.
-#include "engine/render/text_font_face.h"
+#include "engine/text/text_font_face.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

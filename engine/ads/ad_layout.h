@@ -2,7 +2,7 @@
 // and by the pointer that presses the overlay's close control.
 #pragma once
 
-#include "engine/render/ui_layout.h"
+#include "engine/ui/ui_layout.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 // The fallback order matters: DejaVu draws Latin, Greek, Cyrillic, Arabic and Hebrew in the
 // game's own look; Noto adds the scripts DejaVu has not; the CJK faces come last because they
 // also carry Latin letters in another design.
-#include "engine/render/text_font_chain.h"
+#include "engine/text/text_font_chain.h"
 
 namespace engine {
 

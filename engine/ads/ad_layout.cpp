@@ -1,5 +1,5 @@
 // The ads' screen rectangles, in screen pixels, y up, scaled like the UI.
-#include "engine/render/ad_layout.h"
+#include "engine/ads/ad_layout.h"
 
 namespace engine {
 

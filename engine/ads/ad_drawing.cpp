@@ -1,12 +1,12 @@
 // The local ads' look: a light strip with a framed banner, and a dark full-screen card with the
 // ad's kind, its unit, a countdown bar and then a close control.
-#include "engine/render/ad_drawing.h"
+#include "engine/ads/ad_drawing.h"
 
 #include <cmath>
 #include <string>
 
+#include "engine/ads/ad_layout.h"
 #include "engine/ads/local_ad_sdk.h"
-#include "engine/render/ad_layout.h"
 
 namespace engine {
 

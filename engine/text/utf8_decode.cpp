@@ -1,5 +1,5 @@
 // UTF-8 decoding: overlong forms, surrogates and values past U+10FFFF are rejected.
-#include "engine/render/utf8_decode.h"
+#include "engine/text/utf8_decode.h"
 
 namespace engine {
 

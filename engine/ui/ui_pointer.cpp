@@ -1,18 +1,18 @@
 // Button events go through the engine's queue, so they act in the next frame's input stage as
 // scripted clicks do. A click is queued only for a button bound to a click: the engine's click
 // also presses and releases, which a held button has already done.
-#include "engine/render/ui_pointer.h"
+#include "engine/ui/ui_pointer.h"
 
 #include <algorithm>
 
+#include "engine/ads/ad_layout.h"
 #include "engine/ads/local_ad_sdk.h"
 #include "engine/core/engine.h"
-#include "engine/render/ad_layout.h"
-#include "engine/render/ui_draw_order.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_draw_order.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 // Shelf packing: the first open shelf tall enough (and not far taller, so small glyphs do not
 // waste tall rows) with room left takes the rectangle.
-#include "engine/render/text_shelf_packer.h"
+#include "engine/text/text_shelf_packer.h"
 
 namespace engine {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/math/types.h"
-#include "engine/render/font_atlas.h"
-#include "engine/render/rich_text.h"
-#include "engine/render/text_bidi.h"
+#include "engine/text/font_atlas.h"
+#include "engine/text/rich_text.h"
+#include "engine/text/text_bidi.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/rich_text.h"
+#include "engine/text/rich_text.h"
 
 struct UBiDi; // ICU's paragraph object
 

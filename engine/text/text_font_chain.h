@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "engine/render/font_atlas.h"
+#include "engine/text/font_atlas.h"
 
 namespace engine {
 

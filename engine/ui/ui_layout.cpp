@@ -1,5 +1,5 @@
 // Widget rectangles on a real screen, following anchors up through parent widgets.
-#include "engine/render/ui_layout.h"
+#include "engine/ui/ui_layout.h"
 
 #include <algorithm>
 #include <cmath>
