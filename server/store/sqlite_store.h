@@ -2,9 +2,11 @@
 
 // PlayerStore on one SQLite file: one writer thread that batches writes into shared commits
 // (commit_queue.h) and a pool of read-only connections (reader_pool.h). Only this process may
-// write the file, so what was read stays true until the next commit (commit_count).
+// write the file (database_lock.h), so what was read stays true until the next commit
+// (commit_count).
 
 #include "server/store/commit_queue.h"
+#include "server/store/database_lock.h"
 #include "server/store/player_store.h"
 #include "server/store/reader_pool.h"
 
@@ -28,7 +30,12 @@ public:
     std::size_t add_all(std::span<const NewPlayer> players) override;
     std::optional<std::uint64_t> commit_count() const override { return commits_.load(); }
 
+    // The writing connection's `PRAGMA synchronous` (2 is FULL), read on the writer thread, so
+    // that the tests pin what an acknowledged write relies on.
+    int writer_synchronous();
+
 private:
+    DatabaseLock lock_; // first taken, last released
     std::atomic<std::uint64_t> commits_ = 0;
     ReaderPool readers_;
     CommitQueue writer_;
