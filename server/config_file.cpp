@@ -1,6 +1,6 @@
 #include "server/config_file.h"
 
-#include "server/postgres_store.h"
+#include "server/store/postgres_store.h"
 
 #include <toml++/toml.h>
 
