@@ -58,10 +58,12 @@ std::optional<ConnectionLimits::Slot> ConnectionLimits::admit(const ClientAddres
 }
 
 bool ConnectionLimits::evict_one(Link& idle, Link& reading) {
-    Link& list = !idle.empty() ? idle : reading;
-    if (list.empty()) {
+    if (idle.empty() && reading.empty()) {
         return false;
     }
+    const bool idle_oldest =
+        reading.empty() || (!idle.empty() && idle.next->owner->since <= reading.next->owner->since);
+    Link& list = idle_oldest ? idle : reading;
     // The list may be the address's or the front's: the entry leaves both.
     Entry* victim = list.next->owner;
     victim->all.unlink();
@@ -88,6 +90,7 @@ void ConnectionLimits::move(Entry* entry, State state) {
     entry->all.unlink();
     entry->mine.unlink();
     entry->state = state;
+    entry->since = std::chrono::steady_clock::now();
     if (state == State::idle) {
         idle_.push_back(entry->all);
         entry->at->idle.push_back(entry->mine);

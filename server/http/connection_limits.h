@@ -3,13 +3,16 @@
 // How many connections may be open at once, in total and from one client address, and which
 // connection gives way when a cap is reached. A connection holds a Slot for as long as it lives
 // and tells it what it is doing: waiting for a request (idle), receiving one (reading), or having
-// it answered (busy). A new connection over a cap takes the place of the one idle longest, or
-// else of the one whose request has been arriving longest, so that neither idle keep-alive
-// sockets nor half-sent requests can crowd newcomers out; a request being answered is never cut.
+// it answered (busy). A new connection over a cap takes the place of the one that has been idle,
+// or receiving its request, for longest, so that neither idle keep-alive sockets nor half-sent
+// requests can crowd newcomers out, while a client that is being served, whose requests arrive
+// at once and whose pauses are short, is never the oldest; a request being answered is never
+// cut.
 
 #include "server/http/client_address.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -50,8 +53,9 @@ struct Entry {
     ClientAddress address;
     Address* at;
     State state = State::fresh;
-    Link all;  // in the front's list of its state
-    Link mine; // in its address's list of its state
+    std::chrono::steady_clock::time_point since; // entered its state
+    Link all;                                    // in the front's list of its state
+    Link mine;                                   // in its address's list of its state
     std::function<void()> evict;
 };
 
@@ -83,7 +87,8 @@ public:
         // admits a newcomer, while the connection may be running on its own. Set it before
         // the first state below.
         void on_evict(std::function<void()> close);
-        // Waiting for its first or next request, or lingering after its last reply.
+        // Waiting for its first or next request, or lingering after its last reply. A state
+        // entered again keeps its age.
         void idle() { limits_->move(entry_, connection_lists::State::idle); }
         // A request (or a TLS handshake) has begun to arrive and is not yet whole.
         void reading() { limits_->move(entry_, connection_lists::State::reading); }
@@ -108,8 +113,8 @@ public:
 private:
     void release(connection_lists::Entry* entry);
     void move(connection_lists::Entry* entry, connection_lists::State state);
-    // Closes the connection idle longest among `idle`, else the one reading longest; false when
-    // there is neither.
+    // Closes the connection that has been in `idle` or in `reading` longest; false when both
+    // are empty.
     bool evict_one(connection_lists::Link& idle, connection_lists::Link& reading);
 
     const int total_;

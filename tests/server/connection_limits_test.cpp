@@ -1,6 +1,5 @@
-// Which connection gives way at a cap: the one idle longest, else the one whose request has been
-// arriving longest, the address's own first at its cap; never one whose request is being
-// answered.
+// Which connection gives way at a cap: the one that has been idle, or receiving its request, for
+// longest, the address's own first at its cap; never one whose request is being answered.
 
 #include "server/http/connection_limits.h"
 
@@ -8,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -81,20 +82,26 @@ TEST(ConnectionLimits, TheConnectionIdleLongestGivesWayAtTheTotal) {
     EXPECT_EQ(crowd.limits().open(), 3);
 }
 
-TEST(ConnectionLimits, HalfSentRequestsGiveWayWhenNoneIsIdleAndBusyOnesNever) {
+TEST(ConnectionLimits, TheOldestOfIdleAndHalfSentGivesWayAndBusyOnesNever) {
     Crowd crowd(3, 10);
     for (int i = 0; i < 3; ++i) {
         crowd.admit("192.0.2." + std::to_string(i + 1));
     }
+    const auto later = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
+    // A stalled request is older than a keep-alive client's short pause: it goes first.
     crowd.slot(0).busy();
     crowd.slot(2).reading();
+    later();
     crowd.slot(1).reading();
+    later();
+    crowd.slot(0).idle();
     EXPECT_EQ(crowd.admit("192.0.2.9"), 3);
     EXPECT_EQ(crowd.evicted(), std::vector<int>{2});
     crowd.slot(3).busy();
     EXPECT_EQ(crowd.admit("192.0.2.9"), 4);
     EXPECT_EQ(crowd.evicted(), (std::vector<int>{1, 2}));
     // Every connection counted is busy, or not started: refused, and nobody else told to close.
+    crowd.slot(0).busy();
     crowd.slot(4).busy();
     EXPECT_EQ(crowd.admit("192.0.2.9"), -1);
     EXPECT_EQ(crowd.evicted(), (std::vector<int>{1, 2}));
