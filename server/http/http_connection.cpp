@@ -8,6 +8,7 @@
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
+#include <boost/beast/http/rfc7230.hpp>
 #include <boost/beast/http/write.hpp>
 
 #include <algorithm>
@@ -40,6 +41,22 @@ template <class Stream> constexpr bool is_tls = std::is_same_v<Stream, TlsStream
 
 std::string limit_text(std::string_view what, std::size_t bytes) {
     return std::string(what) + " over " + std::to_string(bytes) + " bytes";
+}
+
+// Whether the request's transfer codings, over all its Transfer-Encoding fields, are exactly
+// "chunked" and nothing else.
+bool only_chunked(const HttpRequest& request) {
+    int codings = 0;
+    const auto fields = request.equal_range(http::field::transfer_encoding);
+    for (auto field = fields.first; field != fields.second; ++field) {
+        for (const auto coding : http::token_list(field->value())) {
+            if (!beast::iequals(coding, "chunked")) {
+                return false;
+            }
+            ++codings;
+        }
+    }
+    return codings == 1;
 }
 
 } // namespace
@@ -138,6 +155,15 @@ template <class Stream> void HttpConnection<Stream>::on_header(error_code ec) {
         request_limits::fields) {
         return refuse(431,
                       "more than " + std::to_string(request_limits::fields) + " header fields");
+    }
+    // Only chunked framing is read. Any other coding, with a length or without, leaves the body's
+    // end in doubt between us and whatever sits in front of us, so it is refused.
+    if (request.count(http::field::transfer_encoding) > 0 && !only_chunked(request)) {
+        return refuse(400, "unsupported transfer coding");
+    }
+    // HTTP/1.1 requires Host; a request without it is malformed, whoever sends it.
+    if (request.version() >= 11 && request.count(http::field::host) == 0) {
+        return refuse(400, "missing Host header");
     }
     // Without a length or chunks the body would run to the end of the connection, which is
     // not allowed of a request; the commands need the body, so say what is missing.

@@ -72,7 +72,8 @@ std::unique_ptr<asio::ssl::context> make_tls(const Options& o) {
 // Told to a client over a cap before its connection is closed; best effort, never waited on.
 constexpr std::string_view over_capacity_reply =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\n"
-    "Content-Length: 20\r\nRetry-After: 1\r\nConnection: close\r\n\r\ntoo many connections";
+    "X-Content-Type-Options: nosniff\r\nContent-Length: 20\r\nRetry-After: 1\r\n"
+    "Connection: close\r\n\r\ntoo many connections";
 
 } // namespace
 
