@@ -31,6 +31,7 @@ constexpr Key kKeys[] = {
     {"max-connections", Kind::number},
     {"max-connections-per-address", Kind::number},
     {"request-timeout-ms", Kind::number},
+    {"crowded-request-timeout-ms", Kind::number},
     {"idle-timeout-ms", Kind::number},
     {"name-checks-per-minute", Kind::number},
     {"name-check-burst", Kind::number},

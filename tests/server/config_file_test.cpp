@@ -4,6 +4,7 @@
 #include "server_fixture.h"
 
 #include <fstream>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -87,6 +88,29 @@ TEST(ConfigFile, RefusesBadFilesNamingTheProblem) {
             EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos)
                 << c.text << " said: " << e.what();
         }
+    }
+}
+
+// Every flag with a value that usage() lists is a key of the file too.
+TEST(ConfigFile, KnowsEveryFlagOfTheUsage) {
+    const std::string text = server::usage();
+    std::set<std::string> flags;
+    for (std::size_t at = text.find("  --"); at != std::string::npos;
+         at = text.find("  --", at + 1)) {
+        const std::size_t end = text.find(' ', at + 2);
+        flags.insert(text.substr(at + 4, end - at - 4));
+    }
+    ASSERT_GT(flags.size(), 10u);
+    for (const std::string& flag : flags) {
+        if (flag == "config" || flag == "rate-limit-loopback" || flag == "help")
+            continue;
+        TempDir dir;
+        const bool text_value = flag == "listen" || flag == "db" || flag == "cors-origin";
+        if (flag == "tls-cert" || flag == "tls-key" || flag == "web")
+            continue; // paths that must exist or come in pairs: the first test has them
+        const std::string value = text_value ? "\"x\"" : "7";
+        const std::string file = write_config(dir, flag + " = " + value + "\n");
+        EXPECT_NO_THROW(server::parse_command_line(Args{"--config", file})) << flag;
     }
 }
 
