@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/ads/local_ad_sdk.h"
+#include "engine/ads/no_fill_ad_sdk.h"
 #include "engine/assets/scene_file.h"
 #include "engine/assets/template_store.h"
 #include "engine/audio/audio_classes.h"
@@ -46,7 +47,10 @@ Engine::Engine(EngineOptions options)
     : random_(options.seed), config_(std::move(options.config)), delta_(options.default_delta),
       fixed_step_(options.fixed_step) {
     assets_dir_ = options.assets_dir.empty() ? default_assets_dir() : options.assets_dir;
-    http_ = std::make_unique<HttpClient>(&log_);
+    HttpClientOptions http;
+    http.connect_timeout_ms = options.http_connect_timeout_ms;
+    http.timeout_ms = options.http_timeout_ms;
+    http_ = std::make_unique<HttpClient>(&log_, http);
     store_ = options.settings_file.empty() ? SettingsStore::in_memory()
                                            : SettingsStore::open(options.settings_file);
     store_notice_ = std::make_unique<StoreFailureNotice>(config("store_failure_notice"));
@@ -54,11 +58,13 @@ Engine::Engine(EngineOptions options)
     browser_ = options.browser;
     if (options.ads)
         ads_ = options.ads(*this);
-    if (!ads_) {
+    if (!ads_ && config("ads") == kTestAds) {
         LocalAdOptions local;
         local.close_by_itself = !options.ads_wait_for_close;
         ads_ = std::make_unique<LocalAdSdk>(&log_, local);
     }
+    if (!ads_)
+        ads_ = std::make_unique<NoFillAdSdk>();
     register_ui_classes(classes_);
     register_physics_classes(classes_);
     register_render_classes(classes_);
@@ -105,6 +111,7 @@ void Engine::open_scene(int build_index) {
     // The old scene ends first: its objects, components and routines go before the new one wakes.
     scene_.reset();
     physics_accumulator_ = 0.0;
+    paused_ = false;
     scene_error_.clear();
     read_scene(build_index);
     if (scene_opened_)
@@ -170,7 +177,7 @@ void Engine::apply_ui_events() {
 }
 
 void Engine::step_physics() {
-    physics_accumulator_ += delta_;
+    physics_accumulator_ += delta_time();
     // A small slack so that a frame of exactly one step is never left a rounding short.
     while (physics_accumulator_ + 1e-7 >= fixed_step_) {
         physics_accumulator_ -= fixed_step_;
@@ -187,10 +194,10 @@ void Engine::frame() {
     scene.start_pending();
     step_physics();
     scene.update_all();
-    scene.scheduler().run_due(time_ + delta_);
+    scene.scheduler().run_due(time_ + delta_time());
     scene.flush_destroyed();
     audio_->advance(delta_);
-    time_ += delta_;
+    time_ += delta_time();
     ++frame_count_;
     if (pending_scene_)
         open_scene(*pending_scene_);

@@ -27,6 +27,9 @@ class AdSdk;
 class Engine;
 class StoreFailureNotice;
 
+// The config value of "ads" that picks the local test layer.
+inline constexpr const char* kTestAds = "test";
+
 struct EngineOptions {
     std::filesystem::path assets_dir;    // empty: the installed or source assets folder
     std::filesystem::path settings_file; // empty: settings kept in memory only
@@ -40,11 +43,17 @@ struct EngineOptions {
     bool audio_device = false;
     // Only the windowed game hands addresses to the browser; elsewhere they are just recorded.
     bool browser = false;
-    // The ad SDK; empty: the local one. A phone build passes its own SDK's adapter here.
+    // The ad SDK; empty: the one the config "ads" names: "test" for the local test layer
+    // (banner strip, interstitial, rewarded video), anything else for no network at all, which
+    // answers every load with no fill. A phone build passes its own SDK's adapter here.
     std::function<std::unique_ptr<AdSdk>(Engine&)> ads;
     // Only the windowed game leaves a shown ad up until its close control is pressed; elsewhere
     // the local ads close themselves after their countdown.
     bool ads_wait_for_close = false;
+    // Limits of every HTTP request, in milliseconds: to connect, and for the whole exchange.
+    // A request past either fails like any transport error.
+    long http_connect_timeout_ms = 10000;
+    long http_timeout_ms = 30000;
 };
 
 class Engine {
@@ -75,8 +84,13 @@ public:
     // Game time at the start of the current frame, and the current frame's step.
     float time() const { return float(time_); }
     double time_exact() const { return time_; }
-    float delta_time() const { return delta_; }
+    // 0 while the game is paused.
+    float delta_time() const { return paused_ ? 0.0f : delta_; }
     void set_delta_time(float dt) { delta_ = dt; }
+    // A paused game's time stands still: components see a step of 0, physics and delayed calls
+    // wait; input, UI events, replies and the ads go on. Opening a scene ends a pause.
+    void set_paused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
     float fixed_step() const { return fixed_step_; }
     uint64_t frame_count() const { return frame_count_; }
 
@@ -152,6 +166,7 @@ private:
     bool browser_ = false;
     double time_ = 0.0;
     float delta_;
+    bool paused_ = false;
     float fixed_step_;
     double physics_accumulator_ = 0.0;
     uint64_t frame_count_ = 0;

@@ -34,7 +34,8 @@ void draw_banner(const ShownBanner& banner, const ScreenSize& screen, UiBuilder&
     out.add_rect(strip.min, strip.max, kStrip);
     const ScreenRect ad = banner_ad_rect(screen);
     out.add_rect(ad.min, ad.max, kBannerFace);
-    ui.add_text(ad, "AD  " + banner.unit, 18.0f, kBannerText, screen, out);
+    // The unit is the game's configuration, not something to show a player.
+    ui.add_text(ad, "TEST AD", 18.0f, kBannerText, screen, out);
 }
 
 void draw_overlay(const AdOverlay& overlay, float total, const ScreenSize& screen, UiBuilder& ui,

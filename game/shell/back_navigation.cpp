@@ -4,6 +4,7 @@
 #include "engine/ads/ad_sdk.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "game/shell/arena_pause.h"
 #include "game/shell/ayardegis.h"
 #include "game/shell/baslangic_kontroller.h"
 #include "game/shell/menu_kontroller.h"
@@ -28,10 +29,15 @@ void BackNavigation::describe(engine::ClassInfo<BackNavigation>& c) {
 }
 
 void BackNavigation::update() {
-    // A full-screen ad is on top of everything and has its own close control: Escape under it
-    // would change scenes unseen, so it waits until the ad is closed.
-    if (engine().input().pressed(engine::Key::Escape) && !engine().ads().overlay_showing())
-        back();
+    if (!engine().input().pressed(engine::Key::Escape))
+        return;
+    // A full-screen ad is on top of everything: Escape closes it once it may be closed (as its
+    // close control does) and never changes scenes unseen under it.
+    if (engine().ads().overlay_showing()) {
+        engine().ads().back_pressed();
+        return;
+    }
+    back();
 }
 
 void BackNavigation::back() {
@@ -44,6 +50,12 @@ void BackNavigation::back() {
         return level_back(*level);
     if (auto* settings = s.find_component<ayardegis>())
         return settings->geri();
+    // The arena's Escape is the stage's own after a loss (the next match); during a match it
+    // pauses.
+    if (auto* pause = s.find_component<ArenaPause>()) {
+        pause->toggle();
+        return;
+    }
     if (s.find_component(kArenaStage) != nullptr)
         return;
     engine().load_scene(progress::kMenuScene);

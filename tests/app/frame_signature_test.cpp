@@ -12,6 +12,13 @@
 
 namespace {
 
+// The local test layer, whose shown ads the fingerprint must see.
+engine::EngineOptions test_ads() {
+    engine::EngineOptions o;
+    o.config["ads"] = "test";
+    return o;
+}
+
 class Signature : public ::testing::Test {
 protected:
     Signature() {
@@ -28,7 +35,7 @@ protected:
         EXPECT_TRUE(s.has_value());
         return {s.value_or(0), app::content_signature(engine.scene())};
     }
-    engine::Engine engine;
+    engine::Engine engine{test_ads()};
     engine::Object *label_object = nullptr, *box_object = nullptr;
     engine::Label* label = nullptr;
     engine::VoxelBox* box = nullptr;

@@ -69,8 +69,9 @@ const char* const kSettle = "settle\n";
 ScriptRun run_script(const TempDir& dir, const std::string& data, const std::string& script,
                      const std::string& server_url) {
     dir.write("script.vhs", script);
+    // --developer: one case sets the score with the settings screen's score tools.
     std::vector<std::string> extra{"--config", (dir / "none.toml").string(), "--dump-store",
-                                   "--seed", "5"};
+                                   "--seed", "5", "--developer"};
     if (!server_url.empty()) {
         extra.push_back("--server-url");
         extra.push_back(server_url);
