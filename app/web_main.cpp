@@ -15,8 +15,8 @@
 #include "engine/core/engine.h"
 #include "engine/platform/web_storage.h"
 #include "game/game_classes.h"
-#include "game/shell/player_settings.h"
 #include "game/online/score_endpoint.h"
+#include "game/shell/player_settings.h"
 
 namespace {
 

@@ -34,9 +34,9 @@ void AudioSource::awake() {
 void AudioSource::play() {
     ++plays_;
     mixer().stop(voice_);
-    voice_ = mixer().play(clip_.empty() ? nullptr : mixer().clips().get(clip_),
-                          VoiceSettings{volume_, pitch_, loop_,
-                                        music_ ? SoundGroup::Music : SoundGroup::Effects});
+    voice_ = mixer().play(
+        clip_.empty() ? nullptr : mixer().clips().get(clip_),
+        VoiceSettings{volume_, pitch_, loop_, music_ ? SoundGroup::Music : SoundGroup::Effects});
 }
 
 void AudioSource::stop() {

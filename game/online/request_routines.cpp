@@ -63,8 +63,7 @@ void RequestRoutines::finish(Routine* routine, const engine::HttpResponse& respo
     if (owner == nullptr || owner->destroying())
         return;
     // `finished` (and with it the request) is released when this returns, also after a failure.
-    owner->scene().run_hook(*owner, finished->name.c_str(),
-                            [&] { finished->resume(response); });
+    owner->scene().run_hook(*owner, finished->name.c_str(), [&] { finished->resume(response); });
 }
 
 } // namespace game::online

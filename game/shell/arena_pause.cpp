@@ -2,14 +2,17 @@
 #include "game/shell/arena_pause.h"
 
 #include "engine/core/engine.h"
-#include "game/characters/demo_stage.h"
+#include "engine/input/input.h"
+#include "game/arena/demo_stage.h"
 #include "game/shell/progress.h"
 
 namespace game {
 
 void ArenaPause::describe(engine::ClassInfo<ArenaPause>& c) {
     c.field("panel", &ArenaPause::panel);
-    c.op("Open", &ArenaPause::Open).op("Continue", &ArenaPause::Continue).op("Menu", &ArenaPause::Menu);
+    c.op("Open", &ArenaPause::Open)
+        .op("Continue", &ArenaPause::Continue)
+        .op("Menu", &ArenaPause::Menu);
 }
 
 void ArenaPause::on_destroy() {
@@ -22,15 +25,16 @@ bool ArenaPause::is_open() const {
     return p != nullptr && p->active_self();
 }
 
-bool ArenaPause::toggle() {
-    if (is_open()) {
-        Continue();
-        return true;
+void ArenaPause::update() {
+    // Runs after the stage's update (the stage comes first in the scene), so `was_playing_` is
+    // what the stage left at the end of the last frame.
+    if (engine().input().pressed(engine::Key::Escape)) {
+        if (is_open())
+            Continue();
+        else if (was_playing_ && TarkelVoxel::DemoStage::Playing)
+            Open();
     }
-    if (!TarkelVoxel::DemoStage::Playing)
-        return false;
-    Open();
-    return true;
+    was_playing_ = TarkelVoxel::DemoStage::Playing;
 }
 
 void ArenaPause::Open() {

@@ -14,14 +14,18 @@ public:
     engine::Ref<engine::Object> panel; // shown while paused; hidden in the scene file
 
     static void describe(engine::ClassInfo<ArenaPause>& c);
+    // Escape: closes the pause when open, opens it when a match was already under way when the
+    // frame began (the Escape that starts a match after a loss is the stage's, not a pause).
+    void update() override;
     void on_destroy() override;
 
     bool is_open() const;
-    // Escape's answer: opens the pause during a match, closes it when open; false when neither.
-    bool toggle();
     void Open();
     void Continue();
     void Menu();
+
+private:
+    bool was_playing_ = false; // the match ran at the end of the last frame
 };
 
 } // namespace game

@@ -4,7 +4,6 @@
 #include "engine/ads/ad_sdk.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
-#include "game/shell/arena_pause.h"
 #include "game/shell/ayardegis.h"
 #include "game/shell/baslangic_kontroller.h"
 #include "game/shell/menu_kontroller.h"
@@ -50,12 +49,8 @@ void BackNavigation::back() {
         return level_back(*level);
     if (auto* settings = s.find_component<ayardegis>())
         return settings->geri();
-    // The arena's Escape is the stage's own after a loss (the next match); during a match it
-    // pauses.
-    if (auto* pause = s.find_component<ArenaPause>()) {
-        pause->toggle();
-        return;
-    }
+    // The arena answers Escape itself: the stage after a loss (the next match), its pause
+    // during a match.
     if (s.find_component(kArenaStage) != nullptr)
         return;
     engine().load_scene(progress::kMenuScene);

@@ -1,9 +1,10 @@
 // Escape as a player expects it, in every scene: it first closes what is open on top (the quit
 // question, a menu panel, a level's rank pop-up), else it goes back one step: from the menu to the
 // quit question, from a level by its exit button (the score is reported on the way), from the
-// settings, the console, the chest room, the playground or a missing scene to the menu. In the
-// arena it opens and closes the pause during a match and leaves Escape to the stage otherwise
-// (it starts the next match). While a full-screen ad shows, it closes the ad once it may. The game adds one to each scene it opens, so no scene file carries it.
+// settings, the console, the chest room, the playground or a missing scene to the menu. The arena
+// answers Escape itself (its pause during a match, the next match after a loss), so there it does
+// nothing. While a full-screen ad shows, it closes the ad once it may, and does nothing else. The
+// game adds one to each scene it opens, so no scene file carries it.
 #pragma once
 
 #include "engine/core/class_registry.h"

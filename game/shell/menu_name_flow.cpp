@@ -45,8 +45,15 @@ bool taken_by(const std::string& typed, const std::string& piece) {
            engine::same_name(piece, typed);
 }
 
+// Nothing came back from a server: no connection, a timeout. A reply too large to keep is an
+// answer (with its status), though it has no usable piece.
+bool unanswered(const engine::HttpResponse& reply) {
+    return !reply.ok && reply.status == 0;
+}
+
 bool holds(const std::vector<std::string>& pieces, std::string_view piece) {
-    return pieces.size() > 1 && std::find(pieces.begin(), pieces.end() - 1, piece) != pieces.end() - 1;
+    return pieces.size() > 1 &&
+           std::find(pieces.begin(), pieces.end() - 1, piece) != pieces.end() - 1;
 }
 
 } // namespace
@@ -68,12 +75,12 @@ void menu_kontroller::on_name_check(const std::string& isimm, const engine::Http
     gelen_sorgu = protocol::cut_reply(reply.body);
     const bool retry = retrying_pending_;
     retrying_pending_ = false;
-    if (!reply.ok) {
+    if (unanswered(reply)) {
         keep_pending(isimm);
         return;
     }
     const std::vector<std::string> pieces = gelen_sorgu;
-    const bool yes = reply.status == kOk;
+    const bool yes = reply.ok && reply.status == kOk;
     bool taken = false;
     // Every used piece gets both tests, in order: the last match decides the status line. The
     // name is registered by the first "kayityok" only, and only from a plain answer: a refusal
@@ -91,7 +98,8 @@ void menu_kontroller::on_name_check(const std::string& isimm, const engine::Http
         else if (registration != Registration::sent)
             show_registration(registration);
     }
-    if (!yes && !taken)
+    // A plain answer without a usable piece changes nothing, as the check always did.
+    if (reply.status != kOk && !taken)
         show_refusal(reply);
     if (retry && taken && registration == Registration::not_tried) {
         // The pending name went to someone else meanwhile: the player picks another.
@@ -118,14 +126,13 @@ void menu_kontroller::add_then_register(const std::string& isimm) {
                             });
 }
 
-void menu_kontroller::on_record_added(const std::string& isimm,
-                                      const engine::HttpResponse& reply) {
-    if (!reply.ok) {
+void menu_kontroller::on_record_added(const std::string& isimm, const engine::HttpResponse& reply) {
+    if (unanswered(reply)) {
         keep_pending(isimm);
         return;
     }
     const std::vector<std::string> pieces = protocol::cut_reply(reply.body);
-    if (reply.status == kOk && holds(pieces, protocol::record_added)) {
+    if (reply.ok && reply.status == kOk && holds(pieces, protocol::record_added)) {
         if (store_name(isimm) == Registration::stored)
             engine().load_scene(progress::kFirstLevel);
         return;

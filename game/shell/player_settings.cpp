@@ -68,8 +68,7 @@ bool write_player_settings(engine::SettingsStore& store, const PlayerSettings& s
 
 void apply_player_settings(engine::Engine& engine, const PlayerSettings& s) {
     engine.audio().set_group_volume(engine::SoundGroup::Music, float(s.music_volume) / 100.0f);
-    engine.audio().set_group_volume(engine::SoundGroup::Effects,
-                                    float(s.effects_volume) / 100.0f);
+    engine.audio().set_group_volume(engine::SoundGroup::Effects, float(s.effects_volume) / 100.0f);
     engine.set_config(kTouchControlsSetting, touch_mode_name(s.touch));
     engine.set_config(kFullscreenSetting, s.fullscreen ? "1" : "0");
     engine.set_config(kFrameCapSetting, std::to_string(s.frame_cap));

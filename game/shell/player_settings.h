@@ -30,7 +30,7 @@ inline constexpr const char* kFrameCapSetting = "frame_cap";
 enum class TouchMode { Auto, Always, Never };
 
 struct PlayerSettings {
-    int32_t music_volume = 70;   // percent
+    int32_t music_volume = 70;    // percent
     int32_t effects_volume = 100; // percent
     TouchMode touch = TouchMode::Auto;
     bool fullscreen = false;

@@ -24,10 +24,18 @@ public:
     static void describe(engine::ClassInfo<SettingsPanel>& c);
     void start() override;
 
-    void MusicDown() { change([](PlayerSettings& s) { step_volume(s.music_volume, -1); }); }
-    void MusicUp() { change([](PlayerSettings& s) { step_volume(s.music_volume, 1); }); }
-    void EffectsDown() { change([](PlayerSettings& s) { step_volume(s.effects_volume, -1); }); }
-    void EffectsUp() { change([](PlayerSettings& s) { step_volume(s.effects_volume, 1); }); }
+    void MusicDown() {
+        change([](PlayerSettings& s) { step_volume(s.music_volume, -1); });
+    }
+    void MusicUp() {
+        change([](PlayerSettings& s) { step_volume(s.music_volume, 1); });
+    }
+    void EffectsDown() {
+        change([](PlayerSettings& s) { step_volume(s.effects_volume, -1); });
+    }
+    void EffectsUp() {
+        change([](PlayerSettings& s) { step_volume(s.effects_volume, 1); });
+    }
     void NextTouchMode();
     void ToggleFullscreen();
     void NextFrameCap();

@@ -156,7 +156,8 @@ TEST(AdsScript, WithNoNetworkConfiguredTheCallsAreMadeEveryLoadFailsAndNothingSh
     TempDir dir;
     const std::string shot = (dir / "level.png").string();
     dir.write("script.vhs", "frames 5\nscene 1\nframes 1\nprint ads\nframes 20\nprint ads\n"
-                            "screenshot " + shot + "\n");
+                            "screenshot " +
+                                shot + "\n");
     dir.write("none.toml", "");
     auto r = run_game_script(dir / "script.vhs", dir / "data",
                              {"--config", (dir / "none.toml").string()});

@@ -19,7 +19,8 @@ void place_ads(AdSdk& sdk, Ref<Component> owner, int& loaded) {
     sdk.load_rewarded(video, sdk.build_request(), "unit-rewarded");
     sdk.on_rewarded_loaded(video, owner, [&](const AdSender&) { ++loaded; });
     sdk.on_rewarded_reward(video, owner, [&](const AdSender&, const AdReward&) { ++loaded; });
-    BannerAd banner = sdk.create_banner("unit-banner", BannerSize::Standard, BannerPosition::Bottom);
+    BannerAd banner =
+        sdk.create_banner("unit-banner", BannerSize::Standard, BannerPosition::Bottom);
     sdk.load_banner(banner, sdk.build_request());
     sdk.show_banner(banner);
     InterstitialAd ad = sdk.create_interstitial("unit-inter");

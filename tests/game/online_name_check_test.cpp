@@ -52,7 +52,10 @@ TEST_F(NameCheck, SendsTheTypedNameWithoutTheBlanksAroundIt) {
     const struct {
         const char* typed;
         const char* sent;
-    } cases[] = {{"  Şule Öz ", "Şule Öz"}, {"", ""}, {" \t ", ""}, {"a&b=c;d", "a&b=c;d"},
+    } cases[] = {{"  Şule Öz ", "Şule Öz"},
+                 {"", ""},
+                 {" \t ", ""},
+                 {"a&b=c;d", "a&b=c;d"},
                  {"Ali  Veli\n", "Ali  Veli"}};
     for (const auto& c : cases) {
         check(c.typed);

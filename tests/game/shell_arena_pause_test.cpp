@@ -5,7 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
-#include "game/characters/demo_stage.h"
+#include "game/arena/demo_stage.h"
 #include "game/game_classes.h"
 #include "game/shell/arena_pause.h"
 #include "game/shell/back_navigation.h"

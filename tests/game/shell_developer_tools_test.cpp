@@ -32,9 +32,9 @@ struct Tool {
     const char* path;
 };
 const Tool kTools[] = {
-    {1, "Canvas/Developer"},          {2, "Canvas/Developer"},        {3, "Canvas/Developer"},
-    {4, "Canvas/Developer"},          {5, "Canvas/Developer"},        {6, "Canvas/ScoreInput"},
-    {6, "Canvas/ScoreButton"},        {6, "Canvas/ClearButton"},      {6, "Canvas/VideoButton"},
+    {1, "Canvas/Developer"},        {2, "Canvas/Developer"},   {3, "Canvas/Developer"},
+    {4, "Canvas/Developer"},        {5, "Canvas/Developer"},   {6, "Canvas/ScoreInput"},
+    {6, "Canvas/ScoreButton"},      {6, "Canvas/ClearButton"}, {6, "Canvas/VideoButton"},
     {6, "Canvas/DeveloperCaption"},
 };
 
@@ -64,7 +64,7 @@ TEST(DeveloperTools, HiddenToolsLeaveThePlayersControlsInPlace) {
         EXPECT_TRUE(shown(*e, path)) << path;
     e->open_scene(6);
     e->frame();
-    for (const char* path : {"Canvas/Music", "Canvas/Effects", "Canvas/Touch", "Canvas/FrameCap",
-                             "Canvas/BackButton"})
+    for (const char* path :
+         {"Canvas/Music", "Canvas/Effects", "Canvas/Touch", "Canvas/FrameCap", "Canvas/BackButton"})
         EXPECT_TRUE(shown(*e, path)) << path;
 }

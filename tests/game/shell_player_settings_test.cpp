@@ -68,7 +68,7 @@ TEST(PlayerSettings, ChangesApplyAtOnceAndAreKeptAcrossRuns) {
         EXPECT_FLOAT_EQ(first.music(), 0.7f);
 
         first.click("Canvas/Music/Down", 3);
-        first.click("Canvas/Effects/Up"); // already at the top
+        first.click("Canvas/Effects/Up");       // already at the top
         first.click("Canvas/Effects/Down", 12); // and down to the bottom, no further
         first.click("Canvas/Touch/Value");
         first.click("Canvas/Fullscreen/Value");

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/ad_layout.h"
 #include "engine/core/engine.h"
-#include "engine/render/ad_layout.h"
-#include "engine/render/ui_layout.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui_layout.h"
 #include "engine/ui/widget.h"
 #include "game/game_classes.h"
 
@@ -138,7 +138,7 @@ protected:
     static EngineOptions options() {
         EngineOptions o;
         o.config["server_url"] = "http://127.0.0.1:9/"; // nothing answers; the layout needs none
-        o.config["developer_tools"] = "true";         // their panels are laid out too
+        o.config["developer_tools"] = "true";           // their panels are laid out too
         return o;
     }
     Object& find(const std::string& path) {
