@@ -114,8 +114,9 @@ TEST(HostileNameReply, ANameTheStoreRefusesIsShownAsNotSavedAndTheGameDoesNotGoO
     // under the typed name, never an empty one.
     ASSERT_EQ(sent(server, "veriekle"), 1u);
     for (const auto& r : server.received()) {
-        if (r.form[0].value == "veriekle")
+        if (r.form[0].value == "veriekle") {
             EXPECT_EQ(r.form[2].value, "Zeynep");
+        }
     }
     EXPECT_EQ(game.scene(), 0) << "level 1 does not open";
     EXPECT_NE(err.find("could not store \"oyuncu\""), std::string::npos) << err;
