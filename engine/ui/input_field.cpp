@@ -1,7 +1,7 @@
 // Typing into an input field, keeping whole UTF-8 characters.
 #include "engine/ui/input_field.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/handle.h"
+#include "engine/core/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/widget.h"
 

@@ -1,8 +1,8 @@
 // Opening and closing the arena's pause.
 #include "game/shell/arena_pause.h"
 
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/runtime/engine.h"
 #include "game/arena/demo_stage.h"
 #include "game/shell/progress.h"
 

@@ -1,7 +1,7 @@
 #include "game/shell/developer_only.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/runtime/engine.h"
 
 namespace game {
 

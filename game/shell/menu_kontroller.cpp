@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/net/http_client.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 #include "engine/text/name_fold.h"
 #include "game/online/player_requests.h"

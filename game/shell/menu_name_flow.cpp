@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
 #include "engine/net/http_client.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 #include "engine/text/locale_text.h"
 #include "engine/text/name_fold.h"

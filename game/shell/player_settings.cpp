@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "engine/audio/audio_mixer.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 
 namespace game {

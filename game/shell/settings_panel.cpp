@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 
 namespace game {

@@ -4,8 +4,8 @@
 
 #include "engine/ads/local_ad_sdk.h"
 #include "engine/ads/no_fill_ad_sdk.h"
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/label.h"
 
 using namespace engine;

@@ -2,8 +2,8 @@
 // next match, as before.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 #include "game/arena/demo_stage.h"
 #include "game/game_classes.h"

@@ -2,8 +2,8 @@
 // when the game runs with them on; a player sees neither.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 #include "game/game_classes.h"
 
 using namespace engine;

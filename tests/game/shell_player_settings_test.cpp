@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_mixer.h"
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
