@@ -83,6 +83,15 @@ std::vector<Body> live_bodies(engine::Scene& scene) {
     return out;
 }
 
+// The blood cubes alive, with or without their collider.
+size_t count_blood(engine::Scene& scene) {
+    size_t n = 0;
+    for (const auto& o : scene.objects())
+        if (o && !o->destroying() && (o->name == "BloodCube" || o->name == "RedBloodCube"))
+            ++n;
+    return n;
+}
+
 int count_controllers(engine::Scene& scene) {
     int n = 0;
     for (const auto& o : scene.objects())
@@ -188,6 +197,7 @@ int main(int argc, char** argv) {
     size_t blood_peak = 0;
     bench::TunedBloodWorld blood(seed);
     size_t peak_bodies = 0;
+    size_t arena_blood_peak = 0;
     std::vector<Body> at_peak;
     int kills = 0;
     float next_kill = e.time();
@@ -221,6 +231,7 @@ int main(int argc, char** argv) {
                 peak_bodies = now.size();
                 at_peak = std::move(now);
             }
+            arena_blood_peak = std::max(arena_blood_peak, count_blood(e.scene()));
         }
     }
     double arena_peak_mb = peak_rss_mb();
@@ -245,8 +256,8 @@ int main(int argc, char** argv) {
     double plain_median = percentile(plain_ms, 0.5);
     std::printf("arena match: %d kills in %.0f s of play, %zu frames of %.2f s\n", kills, seconds,
                 frame_ms.size(), double(kStep));
-    std::printf("live bodies at the busiest: %zu, character controllers: %d\n", peak_bodies,
-                controllers);
+    std::printf("live bodies at the busiest: %zu (%zu blood cubes), character controllers: %d\n",
+                peak_bodies, arena_blood_peak, controllers);
     std::printf("arena frame CPU ms: median %.3f, p99 %.3f, worst %.3f\n", median, p99, worst);
     std::printf("plain Bullet step ms (same bodies, every pair colliding): median %.3f, p99 %.3f\n",
                 plain_median, percentile(plain_ms, 0.99));
