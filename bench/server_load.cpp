@@ -14,10 +14,10 @@
 //                       [--wrk-threads N] [--hostile-seconds N] [--only throughput|hostile]
 //                       [--postgres URL]
 
-#include "server/name_key.h"
-#include "server/postgres_store.h"
+#include "server/rules/name_key.h"
 #include "server/score_server.h"
-#include "server/sqlite_store.h"
+#include "server/store/postgres_store.h"
+#include "server/store/sqlite_store.h"
 
 #include "server_load_attacks.h"
 #include "server_load_process.h"

@@ -1,9 +1,9 @@
 #include "server/score_server.h"
 
-#include "server/board.h"
-#include "server/commands.h"
-#include "server/http_front.h"
-#include "server/open_store.h"
+#include "server/http/http_front.h"
+#include "server/rules/board.h"
+#include "server/rules/score_commands.h"
+#include "server/store/open_store.h"
 
 #include "protocol/commands.h"
 

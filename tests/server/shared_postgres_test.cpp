@@ -4,8 +4,8 @@
 #include "server_fixture.h"
 
 #include "protocol/reply.h"
-#include "server/name_key.h"
-#include "server/postgres_store.h"
+#include "server/rules/name_key.h"
+#include "server/store/postgres_store.h"
 
 #include <signal.h>
 #include <spawn.h>
