@@ -4,9 +4,10 @@
 //
 //   {"level": N, "portal_open_s": T, "through_portal_s": T2, "score": S}
 //
-// The store starts empty (kept in memory) and nothing but play writes it: a level is reached
-// only through the portal of the one before, as in the game, so each level starts with the
-// score that honest play of the levels before it left. The bot steers only with the level's
+// The store starts empty (kept in memory) and nothing but play writes it. The run starts at the
+// menu, as a new player's does, and enters level 1 by the level panel; a level is reached only
+// through the portal of the one before, as in the game, so each level starts with the score
+// that honest play of the levels before it left. The bot steers only with the level's
 // own on-screen buttons (see playthrough_bot.h); a level whose portal has not shown after
 // `limit` seconds prints "portal_open_s": null, and the run ends there.
 //
@@ -23,6 +24,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "game/game_classes.h"
 
@@ -73,6 +75,23 @@ LevelResult play_level(engine::Engine& e, playthrough::Bot& bot, float limit, bo
     return r;
 }
 
+// As a new player does: the menu, its level panel, the first level's button.
+bool enter_level_one_from_the_menu(engine::Engine& e) {
+    e.open_scene(0);
+    for (const char* name : {"LevelsButton", "Level1"}) {
+        for (int i = 0; i < 3; ++i)
+            e.frame();
+        engine::Object* o = e.scene().find(name);
+        auto* b = o ? o->get_component<engine::Button>() : nullptr;
+        if (b == nullptr)
+            return false;
+        e.queue_click(*b);
+    }
+    for (int i = 0; i < 3 && e.scene().build_index() != 1; ++i)
+        e.frame();
+    return e.scene().build_index() == 1;
+}
+
 nlohmann::json seconds_or_null(const std::optional<float>& t) {
     return t ? nlohmann::json(std::round(double(*t) * 100.0) / 100.0) : nlohmann::json(nullptr);
 }
@@ -92,7 +111,10 @@ int main(int argc, char** argv) {
     // The game's log (each pickup's new total) would mix with the figures on stdout.
     e.log().set_sink([](engine::LogLevel, std::string_view) {});
     game::register_game_classes(e.classes());
-    e.open_scene(1);
+    if (!enter_level_one_from_the_menu(e)) {
+        std::fprintf(stderr, "the menu's level panel did not lead to level 1\n");
+        return 1;
+    }
     playthrough::Bot bot;
     bool failed = false;
     for (int n = 1; n <= kLevels; ++n) {
