@@ -8,6 +8,7 @@
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
+#include <boost/beast/http/rfc7230.hpp>
 #include <boost/beast/http/write.hpp>
 
 #include <algorithm>
@@ -42,6 +43,22 @@ std::string limit_text(std::string_view what, std::size_t bytes) {
     return std::string(what) + " over " + std::to_string(bytes) + " bytes";
 }
 
+// Whether the request's transfer codings, over all its Transfer-Encoding fields, are exactly
+// "chunked" and nothing else.
+bool only_chunked(const HttpRequest& request) {
+    int codings = 0;
+    const auto fields = request.equal_range(http::field::transfer_encoding);
+    for (auto field = fields.first; field != fields.second; ++field) {
+        for (const auto coding : http::token_list(field->value())) {
+            if (!beast::iequals(coding, "chunked")) {
+                return false;
+            }
+            ++codings;
+        }
+    }
+    return codings == 1;
+}
+
 } // namespace
 
 template <class Stream>
@@ -56,8 +73,17 @@ template <class Stream> HttpConnection<Stream>::~HttpConnection() {
 
 template <class Stream> void HttpConnection<Stream>::start() {
     services_.registry->add(this);
+    // Closed on its own thread when a newcomer needs its place.
+    slot_.on_evict([weak = this->weak_from_this(), executor = executor_] {
+        asio::post(executor, [weak] {
+            if (auto self = weak.lock()) {
+                self->close();
+            }
+        });
+    });
     if constexpr (is_tls<Stream>) {
-        arm(services_.request_timeout);
+        slot_.reading();
+        arm(request_deadline());
         stream_.async_handshake(asio::ssl::stream_base::server,
                                 [self = this->shared_from_this()](error_code ec) {
                                     if (ec) {
@@ -92,6 +118,7 @@ template <class Stream> void HttpConnection<Stream>::await_request() {
     if (buffer_.capacity() > idle_buffer_bytes) {
         buffer_.shrink_to_fit();
     }
+    slot_.idle();
     arm(services_.idle_timeout);
     stream_.async_read_some(buffer_.prepare(first_read_bytes),
                             [self = this->shared_from_this()](error_code ec, std::size_t n) {
@@ -104,7 +131,8 @@ template <class Stream> void HttpConnection<Stream>::await_request() {
 }
 
 template <class Stream> void HttpConnection<Stream>::read_header() {
-    arm(services_.request_timeout);
+    slot_.reading();
+    arm(request_deadline());
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(request_limits::header_bytes));
     parser_->body_limit(request_limits::body_bytes);
@@ -127,6 +155,15 @@ template <class Stream> void HttpConnection<Stream>::on_header(error_code ec) {
         request_limits::fields) {
         return refuse(431,
                       "more than " + std::to_string(request_limits::fields) + " header fields");
+    }
+    // Only chunked framing is read. Any other coding, with a length or without, leaves the body's
+    // end in doubt between us and whatever sits in front of us, so it is refused.
+    if (request.count(http::field::transfer_encoding) > 0 && !only_chunked(request)) {
+        return refuse(400, "unsupported transfer coding");
+    }
+    // HTTP/1.1 requires Host; a request without it is malformed, whoever sends it.
+    if (request.version() >= 11 && request.count(http::field::host) == 0) {
+        return refuse(400, "missing Host header");
     }
     // Without a length or chunks the body would run to the end of the connection, which is
     // not allowed of a request; the commands need the body, so say what is missing.
@@ -160,6 +197,7 @@ template <class Stream> void HttpConnection<Stream>::read_body() {
 }
 
 template <class Stream> void HttpConnection<Stream>::dispatch() {
+    slot_.busy();
     // What needs no storage is answered here, sparing the hand-over to a worker and back.
     if (auto at_once = services_.routes->answer_at_once(parser_->get())) {
         parser_.reset();
@@ -241,6 +279,7 @@ template <class Stream> void HttpConnection<Stream>::linger() {
     }
     error_code ignored;
     beast::get_lowest_layer(stream_).shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    slot_.idle(); // its reply is out: the first to go when a newcomer needs the place
     arm(std::min(linger_time, services_.request_timeout));
     buffer_.clear();
     discarded_ = 0;
@@ -267,6 +306,13 @@ template <class Stream> void HttpConnection<Stream>::arm(std::chrono::millisecon
             self->on_deadline();
         }
     });
+}
+
+template <class Stream> std::chrono::milliseconds HttpConnection<Stream>::request_deadline() const {
+    if (services_.limits->crowded()) {
+        return std::min(services_.request_timeout, services_.crowded_request_timeout);
+    }
+    return services_.request_timeout;
 }
 
 template <class Stream> void HttpConnection<Stream>::on_deadline() {

@@ -72,7 +72,8 @@ std::unique_ptr<asio::ssl::context> make_tls(const Options& o) {
 // Told to a client over a cap before its connection is closed; best effort, never waited on.
 constexpr std::string_view over_capacity_reply =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\n"
-    "Content-Length: 20\r\nRetry-After: 1\r\nConnection: close\r\n\r\ntoo many connections";
+    "X-Content-Type-Options: nosniff\r\nContent-Length: 20\r\nRetry-After: 1\r\n"
+    "Connection: close\r\n\r\ntoo many connections";
 
 } // namespace
 
@@ -91,7 +92,10 @@ struct HttpFront::Running {
             s.work = &work;
             s.routes = &routes;
             s.registry = &registries[i];
+            s.limits = &limits;
             s.request_timeout = std::chrono::milliseconds(std::max(1, options.request_timeout_ms));
+            s.crowded_request_timeout =
+                std::chrono::milliseconds(std::max(1, options.crowded_request_timeout_ms));
             s.idle_timeout = std::chrono::milliseconds(std::max(1, options.idle_timeout_ms));
             services.push_back(s);
             contexts.push_back(std::make_unique<asio::io_context>(1));

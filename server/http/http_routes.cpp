@@ -33,6 +33,7 @@ std::string_view path_of(std::string_view target) {
 HttpResponse text_response(unsigned status, std::string body, unsigned version, bool keep_alive) {
     HttpResponse res{static_cast<http::status>(status), version};
     res.set(http::field::content_type, text_type);
+    res.set("X-Content-Type-Options", "nosniff");
     res.body() = std::move(body);
     res.keep_alive(keep_alive);
     res.prepare_payload();
@@ -139,6 +140,7 @@ HttpResponse HttpRoutes::web_file(const HttpRequest& request) {
     StaticReply file = serve_static(web_dir_, web_mount, path_of(request.target()));
     HttpResponse res{static_cast<http::status>(file.status), request.version()};
     res.set(http::field::content_type, file.content_type);
+    res.set("X-Content-Type-Options", "nosniff");
     if (!file.location.empty()) {
         res.set(http::field::location, file.location);
     }

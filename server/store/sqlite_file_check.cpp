@@ -52,6 +52,10 @@ void check_file(const std::string& path, const std::string& file) {
 
 } // namespace
 
+void check_database_folder(const std::string& path) {
+    check_folder(path);
+}
+
 void check_database_file(const std::string& path) {
     check_folder(path);
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {

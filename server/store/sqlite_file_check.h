@@ -11,5 +11,7 @@ namespace server {
 // Throws std::runtime_error naming the file or folder and why, when the folder does not exist or
 // is not writable, or the file or one of its journal files exists and is not writable.
 void check_database_file(const std::string& path);
+// The folder alone: it exists and takes new files.
+void check_database_folder(const std::string& path);
 
 } // namespace server

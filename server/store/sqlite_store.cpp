@@ -28,9 +28,7 @@ Database open_writer(const std::string& path) {
 } // namespace
 
 SqliteStore::SqliteStore(const std::string& path)
-    : readers_(path), writer_(SqlitePlayers(open_writer(path)),
-                              // Counted before any write of the commit is acknowledged.
-                              [this] { commits_.fetch_add(1); }) {}
+    : lock_(path), readers_(path), writer_(SqlitePlayers(open_writer(path)), {}) {}
 
 SqliteStore::~SqliteStore() {
     readers_.close_idle();
@@ -65,6 +63,18 @@ std::size_t SqliteStore::add_all(std::span<const NewPlayer> players) {
         }
     });
     return added;
+}
+
+int SqliteStore::writer_synchronous() {
+    int level = -1;
+    writer_.run([&](SqlitePlayers& store) {
+        Statement pragma = store.database().prepare("PRAGMA synchronous");
+        Query q = pragma.use();
+        if (q.step()) {
+            level = static_cast<int>(q.column_int(0));
+        }
+    });
+    return level;
 }
 
 } // namespace server
