@@ -21,9 +21,9 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/playthrough_bot.h"
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "game/game_classes.h"

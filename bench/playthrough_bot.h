@@ -15,10 +15,10 @@
 
 #include "bench/playthrough_map.h"
 #include "bench/playthrough_pad.h"
-#include "engine/core/engine.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 
 namespace playthrough {
 

@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 
 namespace playthrough {
