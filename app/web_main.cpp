@@ -12,8 +12,8 @@
 
 #include "app/missing_scene.h"
 #include "app/window_loop.h"
-#include "engine/core/engine.h"
 #include "engine/platform/web_storage.h"
+#include "engine/runtime/engine.h"
 #include "game/game_classes.h"
 #include "game/online/score_endpoint.h"
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/engine.h"
 #include "engine/render/gl_context.h"
+#include "engine/runtime/engine.h"
 
 namespace app {
 

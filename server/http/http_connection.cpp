@@ -73,8 +73,17 @@ template <class Stream> HttpConnection<Stream>::~HttpConnection() {
 
 template <class Stream> void HttpConnection<Stream>::start() {
     services_.registry->add(this);
+    // Closed on its own thread when a newcomer needs its place.
+    slot_.on_evict([weak = this->weak_from_this(), executor = executor_] {
+        asio::post(executor, [weak] {
+            if (auto self = weak.lock()) {
+                self->close();
+            }
+        });
+    });
     if constexpr (is_tls<Stream>) {
-        arm(services_.request_timeout);
+        slot_.reading();
+        arm(request_deadline());
         stream_.async_handshake(asio::ssl::stream_base::server,
                                 [self = this->shared_from_this()](error_code ec) {
                                     if (ec) {
@@ -109,6 +118,7 @@ template <class Stream> void HttpConnection<Stream>::await_request() {
     if (buffer_.capacity() > idle_buffer_bytes) {
         buffer_.shrink_to_fit();
     }
+    slot_.idle();
     arm(services_.idle_timeout);
     stream_.async_read_some(buffer_.prepare(first_read_bytes),
                             [self = this->shared_from_this()](error_code ec, std::size_t n) {
@@ -121,7 +131,8 @@ template <class Stream> void HttpConnection<Stream>::await_request() {
 }
 
 template <class Stream> void HttpConnection<Stream>::read_header() {
-    arm(services_.request_timeout);
+    slot_.reading();
+    arm(request_deadline());
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(request_limits::header_bytes));
     parser_->body_limit(request_limits::body_bytes);
@@ -186,6 +197,7 @@ template <class Stream> void HttpConnection<Stream>::read_body() {
 }
 
 template <class Stream> void HttpConnection<Stream>::dispatch() {
+    slot_.busy();
     // What needs no storage is answered here, sparing the hand-over to a worker and back.
     if (auto at_once = services_.routes->answer_at_once(parser_->get())) {
         parser_.reset();
@@ -267,6 +279,7 @@ template <class Stream> void HttpConnection<Stream>::linger() {
     }
     error_code ignored;
     beast::get_lowest_layer(stream_).shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    slot_.idle(); // its reply is out: the first to go when a newcomer needs the place
     arm(std::min(linger_time, services_.request_timeout));
     buffer_.clear();
     discarded_ = 0;
@@ -293,6 +306,13 @@ template <class Stream> void HttpConnection<Stream>::arm(std::chrono::millisecon
             self->on_deadline();
         }
     });
+}
+
+template <class Stream> std::chrono::milliseconds HttpConnection<Stream>::request_deadline() const {
+    if (services_.limits->crowded()) {
+        return std::min(services_.request_timeout, services_.crowded_request_timeout);
+    }
+    return services_.request_timeout;
 }
 
 template <class Stream> void HttpConnection<Stream>::on_deadline() {

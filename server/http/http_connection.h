@@ -32,7 +32,10 @@ struct ConnectionServices {
     WorkQueue* work = nullptr;
     HttpRoutes* routes = nullptr;
     ConnectionRegistry* registry = nullptr; // of the connection's I/O thread
+    ConnectionLimits* limits = nullptr;
     std::chrono::milliseconds request_timeout{10000};
+    // Instead of request_timeout for a request that begins while the server is crowded.
+    std::chrono::milliseconds crowded_request_timeout{1000};
     std::chrono::milliseconds idle_timeout{5000};
 };
 
@@ -65,6 +68,8 @@ private:
     void linger();
     void discard();
     void arm(std::chrono::milliseconds timeout);
+    // The deadline of a request that begins now.
+    std::chrono::milliseconds request_deadline() const;
     void on_deadline();
 
     Stream stream_;

@@ -92,7 +92,10 @@ struct HttpFront::Running {
             s.work = &work;
             s.routes = &routes;
             s.registry = &registries[i];
+            s.limits = &limits;
             s.request_timeout = std::chrono::milliseconds(std::max(1, options.request_timeout_ms));
+            s.crowded_request_timeout =
+                std::chrono::milliseconds(std::max(1, options.crowded_request_timeout_ms));
             s.idle_timeout = std::chrono::milliseconds(std::max(1, options.idle_timeout_ms));
             services.push_back(s);
             contexts.push_back(std::make_unique<asio::io_context>(1));

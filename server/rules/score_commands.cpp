@@ -50,6 +50,7 @@ Reply Commands::operator()(const FetchBoard&) {
 // Who holds a name never changes once it is registered, so looking after the insert is safe.
 Reply Commands::operator()(const AddRecord& add) {
     if (store_.add(new_player(add.name, add.score, add.player_number))) {
+        board_.written(add.name.key, add.score);
         return {200, std::string(added)};
     }
     if (!add.player_number) {
@@ -64,8 +65,10 @@ Reply Commands::operator()(const AddRecord& add) {
 Reply Commands::operator()(const UpdateScore& update) {
     switch (store_.set_score(new_player(update.name, update.score, update.player_number))) {
     case ScoreOutcome::updated:
+        board_.written(update.name.key, update.score);
         return {200, std::string(score_set)};
     case ScoreOutcome::registered:
+        board_.written(update.name.key, update.score);
         return {200, std::string(added)};
     case ScoreOutcome::refused:
         break;

@@ -59,10 +59,11 @@ public:
     // Registers many players in one transaction; returns how many names were free.
     virtual std::size_t add_all(std::span<const NewPlayer> players) = 0;
 
-    // The number of commits made through this object, when every write to its database passes
-    // through it: what was read after count n stays true until the count moves. Empty when other
-    // processes may write too, so nothing read may be kept.
-    virtual std::optional<std::uint64_t> commit_count() const = 0;
+    // A count of the changes made to the players by others (other servers on a shared database)
+    // that this store has heard of: what was read after count n stays true until the count moves,
+    // except for this process's own writes, which the caller knows of. Empty while such changes
+    // could go unheard, so nothing read may be kept.
+    virtual std::optional<std::uint64_t> changes_elsewhere() const = 0;
 };
 
 } // namespace server

@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,24 @@ PgResult PgConnection::run(const std::string& name, std::span<const PgParam> par
                                       values.data(), nullptr, nullptr, 0);
     check(result, name);
     return PgResult(result);
+}
+
+int PgConnection::socket() const {
+    return PQsocket(conn_);
+}
+
+std::vector<std::string> PgConnection::notifications(const char* channel) {
+    if (PQconsumeInput(conn_) == 0 || PQstatus(conn_) != CONNECTION_OK) {
+        throw PostgresError("lost the connection: " + one_line(PQerrorMessage(conn_)));
+    }
+    std::vector<std::string> payloads;
+    while (PGnotify* n = PQnotifies(conn_)) {
+        if (std::strcmp(n->relname, channel) == 0) {
+            payloads.emplace_back(n->extra);
+        }
+        PQfreemem(n);
+    }
+    return payloads;
 }
 
 bool PgConnection::healthy() const {

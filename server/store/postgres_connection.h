@@ -9,6 +9,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -58,6 +59,11 @@ public:
 
     // False once the connection to the server is lost; such a connection is not reused.
     bool healthy() const;
+
+    // For LISTEN: the socket to wait on, and the payloads of the notifications on `channel`
+    // that have arrived. Throws PostgresError when the connection is lost.
+    int socket() const;
+    std::vector<std::string> notifications(const char* channel);
 
 private:
     pg_conn* conn_ = nullptr;

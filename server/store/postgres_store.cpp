@@ -106,6 +106,15 @@ std::vector<PgParam> player_params(const NewPlayer& p) {
     return params;
 }
 
+// Makes or checks the tables and readies one pooled connection; then the URL, for the listener
+// of changes, which starts once the tables are there.
+std::string ready_database(PostgresPool& pool, const std::string& url) {
+    PgConnection first(url);
+    create_or_check_schema(first, url);
+    pool.borrow(); // one connection ready, and the statements known to prepare
+    return url;
+}
+
 } // namespace
 
 bool is_postgres_url(const std::string& db) {
@@ -113,11 +122,7 @@ bool is_postgres_url(const std::string& db) {
 }
 
 PostgresStore::PostgresStore(const std::string& url, int max_connections)
-    : pool_(url, max_connections, prepare_statements) {
-    PgConnection first(url);
-    create_or_check_schema(first, url);
-    pool_.borrow(); // one connection ready, and the statements known to prepare
-}
+    : pool_(url, max_connections, prepare_statements), changes_(ready_database(pool_, url)) {}
 
 std::optional<Player> PostgresStore::find(std::string_view key) {
     const std::array<PgParam, 1> params{std::string(key)};
@@ -133,7 +138,11 @@ std::optional<Player> PostgresStore::find(std::string_view key) {
 }
 
 bool PostgresStore::add(const NewPlayer& player) {
-    return pool_.borrow()->run("add", player_params(player)).affected() == 1;
+    const bool added = pool_.borrow()->run("add", player_params(player)).affected() == 1;
+    if (added) {
+        changes_.committed();
+    }
+    return added;
 }
 
 ScoreOutcome PostgresStore::set_score(const NewPlayer& player) {
@@ -141,6 +150,7 @@ ScoreOutcome PostgresStore::set_score(const NewPlayer& player) {
     if (r.rows() == 0) {
         return ScoreOutcome::refused;
     }
+    changes_.committed();
     return r.text(0, 0) == "t" ? ScoreOutcome::registered : ScoreOutcome::updated;
 }
 
@@ -174,6 +184,7 @@ std::size_t PostgresStore::add_all(std::span<const NewPlayer> players) {
                 static_cast<std::size_t>(conn->run("add", player_params(players[i])).affected());
         }
         conn->exec("COMMIT");
+        changes_.committed();
     } catch (...) {
         // A connection left inside a transaction is not reused (PgConnection::healthy).
         try {

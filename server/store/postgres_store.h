@@ -3,9 +3,11 @@
 // PlayerStore on a PostgreSQL database that several server processes may share. Each write is
 // one statement against the unique name key (INSERT ... ON CONFLICT), committed before it
 // returns, so two processes registering one name leave one owner and an acknowledged write
-// survives the process. Other processes write too, so nothing read is kept (no commit_count).
+// survives the process. Other processes write too: every server tells the others of its writes
+// (postgres_changes.h), so that what was read may be kept until one comes.
 
 #include "server/store/player_store.h"
+#include "server/store/postgres_changes.h"
 #include "server/store/postgres_pool.h"
 
 #include <string>
@@ -29,10 +31,11 @@ public:
     ScoreOutcome set_score(const NewPlayer& player) override;
     std::vector<BoardLine> best(int count) override;
     std::size_t add_all(std::span<const NewPlayer> players) override;
-    std::optional<std::uint64_t> commit_count() const override { return std::nullopt; }
+    std::optional<std::uint64_t> changes_elsewhere() const override { return changes_.count(); }
 
 private:
     PostgresPool pool_;
+    PostgresChanges changes_;
 };
 
 } // namespace server

@@ -28,10 +28,7 @@ Database open_writer(const std::string& path) {
 } // namespace
 
 SqliteStore::SqliteStore(const std::string& path)
-    : lock_(path), readers_(path),
-      writer_(SqlitePlayers(open_writer(path)),
-              // Counted before any write of the commit is acknowledged.
-              [this] { commits_.fetch_add(1); }) {}
+    : lock_(path), readers_(path), writer_(SqlitePlayers(open_writer(path)), {}) {}
 
 SqliteStore::~SqliteStore() {
     readers_.close_idle();

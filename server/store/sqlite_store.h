@@ -2,8 +2,7 @@
 
 // PlayerStore on one SQLite file: one writer thread that batches writes into shared commits
 // (commit_queue.h) and a pool of read-only connections (reader_pool.h). Only this process may
-// write the file (database_lock.h), so what was read stays true until the next commit
-// (commit_count).
+// write the file (database_lock.h), so nothing changes the players but this object's own writes.
 
 #include "server/store/commit_queue.h"
 #include "server/store/database_lock.h"
@@ -28,7 +27,7 @@ public:
     ScoreOutcome set_score(const NewPlayer& player) override;
     std::vector<BoardLine> best(int count) override;
     std::size_t add_all(std::span<const NewPlayer> players) override;
-    std::optional<std::uint64_t> commit_count() const override { return commits_.load(); }
+    std::optional<std::uint64_t> changes_elsewhere() const override { return 0; }
 
     // The writing connection's `PRAGMA synchronous` (2 is FULL), read on the writer thread, so
     // that the tests pin what an acknowledged write relies on.
@@ -36,7 +35,6 @@ public:
 
 private:
     DatabaseLock lock_; // first taken, last released
-    std::atomic<std::uint64_t> commits_ = 0;
     ReaderPool readers_;
     CommitQueue writer_;
 };
