@@ -221,8 +221,15 @@ HttpRoutes::Limited HttpRoutes::update_score(const std::string& body, const prot
     if (const int wait = wrong_kids_.wait_before(key, from)) {
         return {{429, std::string(too_many_wrong_kids)}, wait};
     }
-    Limited answer = registration_limited_update(body, form, client, rate_limited);
+    Limited answer;
+    try {
+        answer = registration_limited_update(body, form, client, rate_limited);
+    } catch (...) {
+        wrong_kids_.succeeded(key, from); // nothing learnt: the try ends
+        throw;
+    }
     if (answer.reply.status != 403 || answer.reply.body != another_kids_name) {
+        wrong_kids_.succeeded(key, from);
         return answer;
     }
     const auto failure = wrong_kids_.failed(key, from);

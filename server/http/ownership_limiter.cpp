@@ -11,6 +11,8 @@ OwnershipLimiter::OwnershipLimiter(OwnershipLimit limit, std::size_t max_records
              std::max(limit.first_lock_seconds, limit.longest_lock_seconds)},
       names_(max_records), addresses_(max_records) {}
 
+// A lock about to start, or one in force, lets one try through at a time: otherwise many
+// connections at once would all slip past it before the first failure is counted.
 int OwnershipLimiter::wait_before(const std::string& key, const ClientAddress* address,
                                   Clock::time_point now) {
     address = counted(address);
@@ -21,14 +23,37 @@ int OwnershipLimiter::wait_before(const std::string& key, const ClientAddress* a
         if (const int wait = remaining(*from, now)) {
             return wait;
         }
+        const int in_flight = tries(address_tries_, *address);
+        if (from->failures > 0 && in_flight > 0 &&
+            from->failures + in_flight >= limit_.address_failures) {
+            return 1;
+        }
     }
     Record* name = names_.find(key);
-    if (!name) {
-        return 0;
+    if (name) {
+        forget_if_quiet(*name, now);
     }
-    forget_if_quiet(*name, now);
+    const int failures = name ? name->failures : 0;
+    const int locked = name ? remaining(*name, now) : 0;
     const bool clean = address && (!from || from->failures == 0);
-    return clean ? 0 : remaining(*name, now);
+    if (locked > 0 && !clean) {
+        return locked;
+    }
+    const int in_flight = tries(name_tries_, key);
+    if (in_flight > 0 && (locked > 0 || failures + in_flight >= limit_.name_failures)) {
+        return 1;
+    }
+    ++name_tries_[key];
+    if (address) {
+        ++address_tries_[*address];
+    }
+    return 0;
+}
+
+void OwnershipLimiter::succeeded(const std::string& key, const ClientAddress* address) {
+    address = counted(address);
+    std::lock_guard lock(mutex_);
+    end_try(key, address);
 }
 
 OwnershipLimiter::Failure OwnershipLimiter::failed(const std::string& key,
@@ -36,6 +61,7 @@ OwnershipLimiter::Failure OwnershipLimiter::failed(const std::string& key,
                                                    Clock::time_point now) {
     address = counted(address);
     std::lock_guard lock(mutex_);
+    end_try(key, address);
     Failure f;
     Record& name = names_.use(key, Record{});
     f.name_locked_now = count(name, limit_.name_failures, now);
@@ -47,6 +73,25 @@ OwnershipLimiter::Failure OwnershipLimiter::failed(const std::string& key,
         f.retry_after = std::max(f.retry_after, remaining(from, now));
     }
     return f;
+}
+
+template <class Map, class Key> int OwnershipLimiter::tries(const Map& map, const Key& key) {
+    const auto found = map.find(key);
+    return found == map.end() ? 0 : found->second;
+}
+
+template <class Map, class Key> void OwnershipLimiter::end(Map& map, const Key& key) {
+    const auto found = map.find(key);
+    if (found != map.end() && --found->second <= 0) {
+        map.erase(found);
+    }
+}
+
+void OwnershipLimiter::end_try(const std::string& key, const ClientAddress* address) {
+    end(name_tries_, key);
+    if (address) {
+        end(address_tries_, *address);
+    }
 }
 
 // One name's best cycle for a guesser: its free failures, a guess as each of the first j locks

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace server {
 
@@ -30,9 +31,13 @@ public:
     OwnershipLimiter(OwnershipLimit limit, std::size_t max_records);
 
     // Before a write with a kid for the name `key` from `address` (null: no record of its own):
-    // 0 when it may be tried, otherwise the whole seconds to wait (a 429's Retry-After).
+    // 0 when it may be tried, otherwise the whole seconds to wait (a 429's Retry-After). A 0
+    // holds the try open until failed() or succeeded(): tries in flight count as failures to come,
+    // so that many connections at once cannot slip past a lock about to start or just ended.
     int wait_before(const std::string& key, const ClientAddress* address,
                     Clock::time_point now = Clock::now());
+    // After a tried write that was not refused for a wrong kid.
+    void succeeded(const std::string& key, const ClientAddress* address);
 
     struct Failure {
         int retry_after = 0; // > 0: answer 429 with this, the name or the address being locked
@@ -63,6 +68,11 @@ private:
     // Seconds left of the record's lock, 0 when unlocked.
     static int remaining(const Record& r, Clock::time_point now);
     void forget_if_quiet(Record& r, Clock::time_point now) const;
+    // Tries let through and not yet ended, by name and by address; a key is there only while
+    // it has some, so these hold no more than the requests in flight.
+    template <class Map, class Key> static int tries(const Map& map, const Key& key);
+    template <class Map, class Key> static void end(Map& map, const Key& key);
+    void end_try(const std::string& key, const ClientAddress* address);
     // Counts a failure; true when it started a lock.
     bool count(Record& r, int threshold, Clock::time_point now) const;
 
@@ -70,6 +80,8 @@ private:
     std::mutex mutex_;
     RecentMap<std::string, Record> names_;
     RecentMap<ClientAddress, Record, ClientAddressHash> addresses_;
+    std::unordered_map<std::string, int> name_tries_;
+    std::unordered_map<ClientAddress, int, ClientAddressHash> address_tries_;
 };
 
 } // namespace server

@@ -58,6 +58,31 @@ TEST(OwnershipLimiter, ANameLocksAfterAFewFailuresForLongerEachTime) {
     }
 }
 
+// Many connections at once: tries in flight count as failures to come, so no more get through
+// than the free failures, and a locked name lets one clean address try at a time.
+TEST(OwnershipLimiter, TriesInFlightCannotSlipPastALock) {
+    OwnershipLimiter limiter({5, 100, 60, 86400}, 1000);
+    const auto t0 = OwnershipLimiter::Clock::now();
+    int let_through = 0;
+    for (std::uint8_t i = 1; i <= 20; ++i) {
+        const auto a = address(i);
+        const int wait = limiter.wait_before("ali", &a, t0);
+        let_through += wait == 0 ? 1 : 0;
+        EXPECT_TRUE(wait == 0 || wait == 1) << wait;
+    }
+    EXPECT_EQ(let_through, 5);
+    for (std::uint8_t i = 1; i <= 5; ++i) {
+        const auto a = address(i);
+        limiter.failed("ali", &a, t0);
+    }
+    const auto first = address(30);
+    const auto second = address(31);
+    EXPECT_EQ(limiter.wait_before("ali", &first, t0), 0);
+    EXPECT_EQ(limiter.wait_before("ali", &second, t0), 1) << "one at a time while locked";
+    limiter.succeeded("ali", &first); // the owner, say
+    EXPECT_EQ(limiter.wait_before("ali", &second, t0), 0);
+}
+
 TEST(OwnershipLimiter, AnAddressLocksAcrossNamesAndIsForgottenAfterAQuietPeriod) {
     OwnershipLimiter limiter({5, 3, 10, 100}, 1000);
     const auto t0 = OwnershipLimiter::Clock::now();
