@@ -225,11 +225,11 @@ HttpRoutes::Limited HttpRoutes::update_score(const std::string& body, const prot
     try {
         answer = registration_limited_update(body, form, client, rate_limited);
     } catch (...) {
-        wrong_kids_.succeeded(key, from); // nothing learnt: the try ends
+        wrong_kids_.finished(key, from); // a storage failure tells nothing of the kid
         throw;
     }
     if (answer.reply.status != 403 || answer.reply.body != another_kids_name) {
-        wrong_kids_.succeeded(key, from);
+        wrong_kids_.finished(key, from);
         return answer;
     }
     const auto failure = wrong_kids_.failed(key, from);

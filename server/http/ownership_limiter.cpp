@@ -50,7 +50,7 @@ int OwnershipLimiter::wait_before(const std::string& key, const ClientAddress* a
     return 0;
 }
 
-void OwnershipLimiter::succeeded(const std::string& key, const ClientAddress* address) {
+void OwnershipLimiter::finished(const std::string& key, const ClientAddress* address) {
     address = counted(address);
     std::lock_guard lock(mutex_);
     end_try(key, address);

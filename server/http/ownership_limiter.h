@@ -32,12 +32,12 @@ public:
 
     // Before a write with a kid for the name `key` from `address` (null: no record of its own):
     // 0 when it may be tried, otherwise the whole seconds to wait (a 429's Retry-After). A 0
-    // holds the try open until failed() or succeeded(): tries in flight count as failures to come,
+    // holds the try open until failed() or finished(): tries in flight count as failures to come,
     // so that many connections at once cannot slip past a lock about to start or just ended.
     int wait_before(const std::string& key, const ClientAddress* address,
                     Clock::time_point now = Clock::now());
-    // After a tried write that was not refused for a wrong kid.
-    void succeeded(const std::string& key, const ClientAddress* address);
+    // Ends a try that was not refused for a wrong kid: served, refused otherwise, or failed.
+    void finished(const std::string& key, const ClientAddress* address);
 
     struct Failure {
         int retry_after = 0; // > 0: answer 429 with this, the name or the address being locked

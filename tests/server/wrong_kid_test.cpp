@@ -79,7 +79,7 @@ TEST(OwnershipLimiter, TriesInFlightCannotSlipPastALock) {
     const auto second = address(31);
     EXPECT_EQ(limiter.wait_before("ali", &first, t0), 0);
     EXPECT_EQ(limiter.wait_before("ali", &second, t0), 1) << "one at a time while locked";
-    limiter.succeeded("ali", &first); // the owner, say
+    limiter.finished("ali", &first); // the owner, say
     EXPECT_EQ(limiter.wait_before("ali", &second, t0), 0);
 }
 
