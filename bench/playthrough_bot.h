@@ -101,8 +101,10 @@ private:
         map_ = std::make_unique<Map>(solid_boxes(e_->scene()));
         Cell here = map_->cell_of(at.x, at.z);
         Cell start = here;
-        map_->nearest_clear(here, 2, start);
-        walks_ = map_->walks_from(start);
+        if (!lost_)
+            map_->nearest_clear(here, 2, start);
+        // Pressed against something, the bot may stand where the map's body does not fit.
+        walks_ = map_->walks_from(start, lost_ ? 3 : 0);
         const Map::Walks& walks = walks_;
 
         goal_ = Goal::None;
@@ -140,6 +142,7 @@ private:
                     consider_chest(*o, walks, consider);
             }
         }
+        lost_ = goal_ == Goal::None && !lost_;
         if (goal_ == Goal::None)
             return;
         path_ = map_->path_to(walks, goal_cell_);
@@ -281,6 +284,7 @@ private:
     std::vector<Cell> path_;
     float next_plan_ = 0.0f;
     const engine::Object* last_target_ = nullptr;
+    bool lost_ = false; // nothing was reachable at the last look
     float best_left_ = 1e9f;
     float last_progress_ = 0.0f;
     float jump_until_ = 0.0f;

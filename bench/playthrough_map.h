@@ -137,7 +137,9 @@ public:
     };
     static constexpr float kFar = std::numeric_limits<float>::max();
 
-    Walks walks_from(Cell a) const {
+    // Cells within `escape` of a may be crossed though not clear: a body pressed into a corner
+    // still walks out of it.
+    Walks walks_from(Cell a, int escape = 0) const {
         const size_t n = size_t(w_) * size_t(h_);
         Walks out{std::vector<float>(n, kFar), std::vector<int32_t>(n, -1)};
         using Entry = std::pair<float, int32_t>;
@@ -154,9 +156,13 @@ public:
             Cell c{int(i % w_), int(i / w_)};
             for (int k = 0; k < 8; ++k) {
                 Cell m{c.x + kDx[k], c.z + kDz[k]};
-                if (!inside(m) || !passable(c, m))
+                auto ok = [&](Cell to) {
+                    bool near = std::abs(to.x - a.x) <= escape && std::abs(to.z - a.z) <= escape;
+                    return near ? step(c, to) : passable(c, to);
+                };
+                if (!inside(m) || !ok(m))
                     continue;
-                if (k >= 4 && (!passable(c, Cell{m.x, c.z}) || !passable(c, Cell{c.x, m.z})))
+                if (k >= 4 && (!ok(Cell{m.x, c.z}) || !ok(Cell{c.x, m.z})))
                     continue;
                 float g = g0 + (k < 4 ? kCell : kCell * 1.4142f);
                 size_t j = index(m.x, m.z);
