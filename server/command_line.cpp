@@ -1,8 +1,11 @@
 #include "server/command_line.h"
 
+#include "server/config_file.h"
+
 #include <charconv>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 namespace server {
 namespace {
@@ -40,6 +43,10 @@ bool read_front_option(std::string_view flag, std::string_view value, Options& o
         {"--name-check-burst", &o.name_checks.burst, 1, many},
         {"--registrations-per-minute", &o.registrations.per_minute, 0, many},
         {"--registration-burst", &o.registrations.burst, 1, many},
+        {"--wrong-kids-per-name", &o.wrong_kids.name_failures, 1, many},
+        {"--wrong-kids-per-address", &o.wrong_kids.address_failures, 0, many},
+        {"--wrong-kid-lock-seconds", &o.wrong_kids.first_lock_seconds, 1, many},
+        {"--wrong-kid-longest-lock-seconds", &o.wrong_kids.longest_lock_seconds, 1, many},
     };
     for (const auto& n : numbers) {
         if (flag == n.flag) {
@@ -50,9 +57,7 @@ bool read_front_option(std::string_view flag, std::string_view value, Options& o
     return false;
 }
 
-} // namespace
-
-CommandLine parse_command_line(std::span<const std::string_view> args) {
+CommandLine parse_arguments(std::span<const std::string_view> args) {
     CommandLine cl;
     cl.options.db_path = default_db_path;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -102,8 +107,35 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
     return cl;
 }
 
+} // namespace
+
+CommandLine parse_command_line(std::span<const std::string_view> args) {
+    // The config file's settings go first, so that a flag given beside --config wins.
+    std::vector<std::string> from_file;
+    std::vector<std::string_view> rest;
+    bool has_config = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--config") {
+            rest.push_back(args[i]);
+            continue;
+        }
+        if (has_config)
+            throw std::invalid_argument("--config given twice");
+        if (i + 1 == args.size())
+            throw std::invalid_argument("--config needs a value");
+        from_file = config_file_arguments(std::string(args[++i]));
+        has_config = true;
+    }
+    if (!has_config)
+        return parse_arguments(args);
+    std::vector<std::string_view> all(from_file.begin(), from_file.end());
+    all.insert(all.end(), rest.begin(), rest.end());
+    return parse_arguments(all);
+}
+
 std::string usage() {
-    return "usage: voxelhammer-server [--listen ADDR] [--port N] [--db FILE|URL] [--board N]\n"
+    return "usage: voxelhammer-server [--config FILE] [--listen ADDR] [--port N] [--db FILE|URL]\n"
+           "                          [--board N]\n"
            "                          [--tls-cert FILE --tls-key FILE]\n"
            "                          [--threads N] [--queue N] [--io-threads N]\n"
            "                          [--max-connections N] [--max-connections-per-address N]\n"
@@ -111,7 +143,12 @@ std::string usage() {
            "                          [--idle-timeout-ms N]\n"
            "                          [--name-checks-per-minute N] [--name-check-burst N]\n"
            "                          [--registrations-per-minute N] [--registration-burst N]\n"
+           "                          [--wrong-kids-per-name N] [--wrong-kids-per-address N]\n"
+           "                          [--wrong-kid-lock-seconds N]\n"
+           "                          [--wrong-kid-longest-lock-seconds N]\n"
            "                          [--rate-limit-loopback] [--web DIR] [--cors-origin ORIGIN]\n"
+           "  --config FILE    TOML file of these settings, keys are the flags' names without\n"
+           "                   the leading dashes (port = 8080); flags given beside it win\n"
            "  --listen ADDR    address to listen on (default 127.0.0.1)\n"
            "  --port N         port; 0 picks a free one and prints it on stdout (default 0)\n"
            "  --db FILE|URL    SQLite database of players (default scores.db), or a\n"
@@ -136,6 +173,10 @@ std::string usage() {
            "  --registrations-per-minute N     registrations per client, 0: no limit "
            "(default 30)\n"
            "  --registration-burst N           registrations at once per client (default 10)\n"
+           "  --wrong-kids-per-name N          wrong-kid writes before a name locks (default 5)\n"
+           "  --wrong-kids-per-address N       ... before a client locks, 0: off (default 10)\n"
+           "  --wrong-kid-lock-seconds N       first lock, doubled each time (default 60)\n"
+           "  --wrong-kid-longest-lock-seconds N  longest lock (default 86400)\n"
            "  --rate-limit-loopback            limit loopback clients too\n"
            "  --web DIR                        serve the browser game built in DIR at /play\n"
            "  --cors-origin ORIGIN             let pages from ORIGIN read command replies\n";
