@@ -151,6 +151,7 @@ BoxRenderer::BoxRenderer(const GlApi& gl, bool es)
     make_set(visible_set_);
     make_set(translucent_set_);
     make_set(caster_set_);
+    make_set(mirrored_caster_set_);
     // An element buffer is filled with a vertex array bound, which keeps it.
     gl_.BindVertexArray(visible_set_.vao);
     gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, cube_ibo_);
@@ -186,7 +187,8 @@ void BoxRenderer::make_set(InstanceSet& set) {
 }
 
 BoxRenderer::~BoxRenderer() {
-    for (InstanceSet* set : {&visible_set_, &translucent_set_, &caster_set_}) {
+    for (InstanceSet* set :
+         {&visible_set_, &translucent_set_, &caster_set_, &mirrored_caster_set_}) {
         gl_.DeleteBuffers(1, &set->vbo);
         gl_.DeleteVertexArrays(1, &set->vao);
     }
@@ -257,13 +259,37 @@ void BoxRenderer::upload(InstanceSet& set, const std::vector<BoxInstance>& boxes
 void BoxRenderer::draw_depth(const Mat4& light_view_projection, RenderStats& stats) {
     // Only what lies in the light's box can shade what the camera sees.
     cull(opaque_, opaque_radius_, Frustum(light_view_projection), casters_);
+    split_mirrored(casters_, mirrored_casters_);
     upload(caster_set_, casters_);
-    if (casters_.empty())
+    upload(mirrored_caster_set_, mirrored_casters_);
+    if (casters_.empty() && mirrored_casters_.empty())
         return;
     depth_program_.use();
     depth_program_.set(u_depth_view_projection_, light_view_projection);
+    // A closed box's nearest depth is that of the faces turned to the light, so the others are
+    // left out: half the triangles to rasterise, the same map. The light's projection turns
+    // outward faces clockwise on the map, so the counter-clockwise ones are dropped. A mirrored
+    // box's faces wind the other way; those are drawn whole.
+    gl_.Enable(GL_CULL_FACE);
+    gl_.CullFace(GL_FRONT);
     draw_set(caster_set_, stats);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.CullFace(GL_BACK);
+    draw_set(mirrored_caster_set_, stats);
     gl_.BindVertexArray(0);
+}
+
+void BoxRenderer::split_mirrored(std::vector<BoxInstance>& boxes,
+                                 std::vector<BoxInstance>& mirrored) {
+    mirrored.clear();
+    size_t kept = 0;
+    for (const BoxInstance& b : boxes) {
+        if (glm::determinant(glm::mat3(b.model)) < 0.0f)
+            mirrored.push_back(b);
+        else
+            boxes[kept++] = b;
+    }
+    boxes.resize(kept);
 }
 
 void BoxRenderer::draw(const CameraView& view, const SceneLight& light, const ShadowMap* shadow,

@@ -91,14 +91,16 @@ private:
     void draw_set(const InstanceSet& set, RenderStats& stats);
     static void cull(const std::vector<BoxInstance>& boxes, const std::vector<float>& radii,
                      const Frustum& frustum, std::vector<BoxInstance>& out);
+    // Moves the boxes whose matrix turns space inside out from `boxes` to `mirrored`.
+    static void split_mirrored(std::vector<BoxInstance>& boxes, std::vector<BoxInstance>& mirrored);
 
     const GlApi& gl_;
     LitProgram lit_, lit_shadowed_;
     ShaderProgram depth_program_;
     int u_depth_view_projection_;
     unsigned cube_vbo_ = 0, cube_ibo_ = 0;
-    InstanceSet visible_set_, translucent_set_, caster_set_;
-    std::vector<BoxInstance> opaque_, visible_, translucent_, casters_;
+    InstanceSet visible_set_, translucent_set_, caster_set_, mirrored_caster_set_;
+    std::vector<BoxInstance> opaque_, visible_, translucent_, casters_, mirrored_casters_;
     std::vector<float> opaque_radius_;
     size_t gathered_ = 0;
     std::vector<std::pair<float, BoxInstance>> sort_scratch_;
