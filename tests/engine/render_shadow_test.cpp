@@ -45,6 +45,29 @@ TEST_F(Shadows, ABoxShadesTheGroundAwayFromTheLight) {
     EXPECT_NEAR(at(image, screen_of(shaded)).sum(), at(image, screen_of(lit)).sum(), 6);
 }
 
+// A slab cast as it is and mirrored by a negative scale (its faces wound the other way): either
+// shades the ground below it and keeps its own top, turned to the sun, as bright as unshadowed.
+TEST_F(Shadows, AMirroredBoxCastsAsItsPlainTwinAndKeepsItsLitFaceLit) {
+    ground_scene();
+    Light* sun = light_along({55, 30, 0});
+    const Vec3 forward = sun->transform().forward();
+    const Vec3 caster{0, 2.5f, 2};
+    VoxelBox* slab = box_at(caster, {0.9f, 0.3f, 0.2f, 1});
+    const Vec3 shaded = shadow_of(caster, forward);
+    const Vec3 top = caster + Vec3(0.3f, 0.15f, -0.3f);
+    for (Vec3 size : {Vec3(1.5f, 0.3f, 1.5f), Vec3(-1.5f, 0.3f, 1.5f), Vec3(1.5f, -0.3f, -1.5f)}) {
+        slab->size = size;
+        renderer->set_shadows({});
+        const RgbaImage shadowed = draw();
+        renderer->set_shadows({.enabled = false});
+        const RgbaImage plain = draw();
+        EXPECT_LT(at(shadowed, screen_of(shaded)).sum(), at(plain, screen_of(shaded)).sum() * 3 / 4)
+            << "size " << size.x << ", " << size.y << ", " << size.z;
+        EXPECT_NEAR(at(shadowed, screen_of(top)).sum(), at(plain, screen_of(top)).sum(), 6)
+            << "size " << size.x << ", " << size.y << ", " << size.z;
+    }
+}
+
 TEST_F(Shadows, ALitPlaneIsEvenlyBrightAtEverySunHeight) {
     ground_scene();
     Light* sun = light_along({60, 0, 0});
