@@ -24,6 +24,7 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader_program.h"
+#include "engine/render/ui_draw_order.h"
 #include "engine/render/ui_pointer.h"
 #include "engine/ui/input_field.h"
 
@@ -122,8 +123,9 @@ constexpr double kRedrawAtLeastEvery = 1.0; // seconds
 class WindowLoop {
 public:
     WindowLoop(engine::Engine& engine, engine::GlContext& context, engine::Renderer& renderer,
-               int fps)
-        : engine_(engine), context_(context), renderer_(renderer), pacer_(clock_, fps) {}
+               int fps, std::shared_ptr<engine::TextEntryHost> text_entry)
+        : engine_(engine), context_(context), renderer_(renderer),
+          text_entry_(std::move(text_entry)), pacer_(clock_, fps) {}
     void run();
     // One frame's events and, while the window is in sight, its engine frame and drawing; false
     // once the game should stop. For a driver that paces the frames itself.
@@ -140,6 +142,7 @@ private:
     // Forgets every held pointer, as the engine's input does on reset().
     void release_pointers();
     void sync_text_input();
+    void sync_text_entry();
     // Sleeps in the event queue until the window or the app comes back (or the game quits).
     void wait_while_inactive();
     // Events, then the engine's frame and drawing unless the window is out of sight.
@@ -156,6 +159,7 @@ private:
     engine::Engine& engine_;
     engine::GlContext& context_;
     engine::Renderer& renderer_;
+    std::shared_ptr<engine::TextEntryHost> text_entry_;
     engine::UiPointer ui_;
     Gamepads pads_;
     WindowActivity activity_;
@@ -316,8 +320,27 @@ void WindowLoop::handle(const SDL_Event& ev) {
     }
 }
 
+// The platform's input follows the shown fields and the focus; Enter there ends the typing.
+void WindowLoop::sync_text_entry() {
+    const engine::ScreenSize s = screen();
+    std::vector<engine::TextFieldView> shown;
+    for_each_in_draw_order(engine_.scene(), [&](engine::Object& o) {
+        const auto* f = o.get_component<engine::InputField>();
+        if (f != nullptr && f->enabled && !f->destroying())
+            shown.push_back({engine::widget_rect(*f, s), f->text, f->character_limit,
+                             f->content_type});
+    });
+    engine::InputField* focused = ui_.focused_field();
+    const engine::ScreenRect rect =
+        focused != nullptr ? engine::widget_rect(*focused, s) : engine::ScreenRect{};
+    if (!text_entry_->sync(shown, focused, rect, s))
+        ui_.clear_focus();
+}
+
 // The on-screen keyboard and text events run only while a field has the focus.
 void WindowLoop::sync_text_input() {
+    if (text_entry_)
+        sync_text_entry();
     bool wanted = ui_.focused_field() != nullptr;
     if (wanted == text_input_)
         return;
@@ -473,7 +496,7 @@ int run_window(engine::Engine& engine, std::unique_ptr<engine::GlContext> contex
     }
     // A driver paces the frames itself; the pacer then only measures them.
     window->loop = std::make_unique<WindowLoop>(engine, *window->context, *window->renderer,
-                                                drive ? 0 : options.fps);
+                                                drive ? 0 : options.fps, options.text_entry);
     SDL_StopTextInput(); // SDL starts with text input on
     if (drive)
         drive([window] { return window->loop->step(); }); // the driver may keep the window

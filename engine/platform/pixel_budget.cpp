@@ -1,0 +1,41 @@
+#include "engine/platform/pixel_budget.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+PixelBudget::PixelBudget(double pixels) : chosen_(pixels), budget_(pixels) {}
+
+void PixelBudget::set_budget(double pixels) {
+    if (!(pixels > 0.0) || pixels == chosen_)
+        return;
+    chosen_ = budget_ = pixels;
+    frames_.clear();
+}
+
+void PixelBudget::record_frame(double interval_ms) {
+    if (!(interval_ms > 0.0))
+        return;
+    frames_.push_back(interval_ms);
+    if (int(frames_.size()) < kWindow)
+        return;
+    auto middle = frames_.begin() + kWindow / 2;
+    std::nth_element(frames_.begin(), middle, frames_.end());
+    const bool slow = *middle > kSlowFrameMs;
+    frames_.clear();
+    if (slow && budget_ > floor_)
+        budget_ = std::max(floor_, budget_ * kStep);
+}
+
+DrawableSize PixelBudget::drawable(double css_width, double css_height, double device_ratio) {
+    const double w = std::max(css_width, 1.0), h = std::max(css_height, 1.0);
+    const double ratio = std::max(device_ratio, 1.0);
+    floor_ = w * h;
+    // The pixel ratio that fills the budget, between the CSS pixels and the device's.
+    double scale = std::sqrt(std::max(budget_, floor_) / (w * h));
+    scale = std::clamp(scale, 1.0, ratio);
+    return {int(std::lround(w * scale)), int(std::lround(h * scale))};
+}
+
+} // namespace engine
