@@ -22,8 +22,8 @@
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/characters/demo_stage.h"
-#include "game/characters/enemy_behaviour.h"
+#include "game/arena/demo_stage.h"
+#include "game/arena/enemy_behaviour.h"
 #include "game/game_classes.h"
 
 namespace {

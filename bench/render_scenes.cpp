@@ -35,8 +35,8 @@
 #include "engine/render/voxel_box.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
-#include "game/characters/demo_stage.h"
-#include "game/characters/enemy_behaviour.h"
+#include "game/arena/demo_stage.h"
+#include "game/arena/enemy_behaviour.h"
 #include "game/game_classes.h"
 
 namespace {

@@ -7,6 +7,7 @@ void register_game_classes(engine::ClassRegistry& registry) {
     register_shell_classes(registry);
     register_online_classes(registry);
     register_character_classes(registry);
+    register_arena_classes(registry);
     register_level_object_classes(registry);
     register_ad_classes(registry);
 }

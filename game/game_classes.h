@@ -13,6 +13,7 @@ void register_game_classes(engine::ClassRegistry& registry);
 void register_shell_classes(engine::ClassRegistry& registry);
 void register_online_classes(engine::ClassRegistry& registry);
 void register_character_classes(engine::ClassRegistry& registry);
+void register_arena_classes(engine::ClassRegistry& registry);
 void register_level_object_classes(engine::ClassRegistry& registry);
 void register_ad_classes(engine::ClassRegistry& registry);
 

@@ -12,7 +12,7 @@
 #include "engine/physics/contact.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "game/characters/number_cast.h"
+#include "game/util/number_cast.h"
 #include "game/characters/weapon.h"
 
 namespace TarkelVoxel {

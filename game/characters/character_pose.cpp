@@ -11,7 +11,7 @@
 #include "engine/core/transform.h"
 #include "engine/math/rotation.h"
 #include "game/characters/character_behaviour.h"
-#include "game/characters/number_cast.h"
+#include "game/util/number_cast.h"
 #include "game/characters/weapon.h"
 
 namespace TarkelVoxel {

@@ -12,9 +12,9 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/characters/character_behaviour.h"
-#include "game/characters/demo_stage.h"
-#include "game/characters/enemy_behaviour.h"
-#include "game/characters/number_cast.h"
+#include "game/arena/demo_stage.h"
+#include "game/arena/enemy_behaviour.h"
+#include "game/util/number_cast.h"
 
 namespace TarkelVoxel {
 

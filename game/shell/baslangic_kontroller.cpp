@@ -82,6 +82,7 @@ void baslangic_kontroller::start() {
     start_ad_placements();
     show_stored_player();
     arm_rank_marks();
+    show_portal_if_opened();
     raise_current_level();
 }
 
@@ -135,6 +136,14 @@ void baslangic_kontroller::arm_rank_marks() {
         if (!store.has(key))
             store.set_int(key, progress::kRankArmed);
     }
+}
+
+void baslangic_kontroller::show_portal_if_opened() {
+    // The portal is announced once; a player who left before walking through finds it open on
+    // the next visit, or the next level would stay out of reach.
+    const std::string key = playprefsBolumNo + progress::kRankSuffixes[std::size(kRanks) - 1];
+    if (engine().store().get_int(key) == progress::kRankAnnounced)
+        required(portal, "baslangic_kontroller.portal").set_active(true);
 }
 
 void baslangic_kontroller::raise_current_level() {

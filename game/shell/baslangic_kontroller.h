@@ -70,6 +70,7 @@ private:
 
     void show_stored_player();
     void arm_rank_marks();
+    void show_portal_if_opened();
     void raise_current_level();
     void follow_score();
     void store_typed_score(const engine::Ref<engine::InputField>& field, const char* what);

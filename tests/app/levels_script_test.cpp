@@ -203,7 +203,7 @@ TEST(LevelsScript, PastTheFourthThresholdThePortalOpensOnceAndTheMarksStayAnnoun
     EXPECT_EQ(first[8]["active"], true) << "the portal shows";
     const json* second = &r.lines[9];
     EXPECT_EQ(second[4]["active"], false) << "nothing is announced twice";
-    EXPECT_EQ(second[8]["active"], false) << "the portal opens only with its announcement";
+    EXPECT_EQ(second[8]["active"], true) << "the opened portal stays open on a later visit";
     for (int k = 1; k <= 4; ++k)
         EXPECT_EQ(stored_int(r.store, "bolum1_seviye" + std::to_string(k)), 2);
 }

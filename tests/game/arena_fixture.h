@@ -8,8 +8,8 @@
 #include "engine/store/settings_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
-#include "game/characters/camera_behaviour.h"
-#include "game/characters/demo_stage.h"
+#include "game/arena/camera_behaviour.h"
+#include "game/arena/demo_stage.h"
 #include "tests/game/characters_fixture.h"
 
 namespace characters_testing {

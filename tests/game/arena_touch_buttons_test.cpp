@@ -10,8 +10,8 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
-#include "game/characters/arena_pad.h"
-#include "game/characters/demo_stage.h"
+#include "game/arena/arena_pad.h"
+#include "game/arena/demo_stage.h"
 #include "game/characters/player_behaviour.h"
 #include "game/game_classes.h"
 

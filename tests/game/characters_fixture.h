@@ -15,7 +15,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "game/characters/character_behaviour.h"
-#include "game/characters/enemy_behaviour.h"
+#include "game/arena/enemy_behaviour.h"
 #include "game/characters/item.h"
 #include "game/characters/player_behaviour.h"
 #include "game/characters/weapon.h"

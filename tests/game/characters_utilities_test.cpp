@@ -4,9 +4,9 @@
 #include <fstream>
 
 #include "engine/core/engine.h"
-#include "game/characters/file_util.h"
-#include "game/characters/path_util.h"
-#include "game/characters/transform_util.h"
+#include "game/util/file_util.h"
+#include "game/util/path_util.h"
+#include "game/util/transform_util.h"
 #include "support/temp_dir.h"
 
 using namespace TarkelVoxel;

@@ -225,6 +225,30 @@ TEST_F(LevelController, TheScoreLabelMovesTheSliderTurnsBadgesAndAnnouncesEachRa
     }
 }
 
+TEST_F(LevelController, AnOpenedPortalShowsAgainWhenTheLevelStartsWhateverTheScore) {
+    // Left after the portal opened, before walking through: the next visit must show it, or
+    // the next level stays locked.
+    struct Case {
+        int32_t fourth_mark; // every mark's value; 0: absent
+        const char* score;
+        bool portal;
+    } cases[] = {{2, "0", true}, {2, "60000", true}, {1, "0", false}, {0, "0", false}};
+    for (const Case& k : cases) {
+        e.store().delete_all();
+        for (int i = 1; i <= 4 && k.fourth_mark != 0; ++i)
+            e.store().set_int(std::string(kPrefix) + "_seviye" + std::to_string(i), k.fourth_mark);
+        portal->set_active(false);
+        panel->set_active(false);
+        e.store().set_int("puan", 0);
+        c->start();
+        EXPECT_EQ(portal->active_self(), k.portal) << "mark " << k.fourth_mark;
+        score->text = k.score;
+        e.frame();
+        EXPECT_EQ(portal->active_self(), k.portal) << "mark " << k.fourth_mark << ", " << k.score;
+        EXPECT_FALSE(panel->active_self()) << "nothing is announced again";
+    }
+}
+
 TEST_F(LevelController, AnnouncedMarksOnlyTurnTheBadgesAtOnce) {
     for (int i = 1; i <= 4; ++i)
         e.store().set_int(std::string(kPrefix) + "_seviye" + std::to_string(i), 2);
@@ -232,7 +256,7 @@ TEST_F(LevelController, AnnouncedMarksOnlyTurnTheBadgesAtOnce) {
     e.frame();
     EXPECT_EQ(badge_sprites(), (std::array<std::string, 4>{kYellow, kYellow, kYellow, kYellow}));
     EXPECT_FALSE(panel->active_self());
-    EXPECT_FALSE(portal->active_self());
+    EXPECT_TRUE(portal->active_self()) << "the portal announced on an earlier visit is open";
     EXPECT_EQ(rank->text, "1");
     EXPECT_EQ(notice->text, "as in the scene");
     EXPECT_EQ(marks(), (std::array<int32_t, 4>{2, 2, 2, 2}));

@@ -1,5 +1,5 @@
 // Path and URL helpers on std::filesystem, with the separators the game writes.
-#include "game/characters/path_util.h"
+#include "game/util/path_util.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,12 +1,12 @@
 // Whole-file reads and writes; every failure becomes a result, never an exception.
-#include "game/characters/file_util.h"
+#include "game/util/file_util.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
-#include "game/characters/path_util.h"
+#include "game/util/path_util.h"
 
 namespace TarkelVoxel {
 

@@ -1,5 +1,5 @@
 // Enemies: wandering, the stun after a hit, damage numbers, blood and the ragdoll death.
-#include "game/characters/enemy_behaviour.h"
+#include "game/arena/enemy_behaviour.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -14,8 +14,8 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/text_mesh.h"
-#include "game/characters/camera_behaviour.h"
-#include "game/characters/demo_stage.h"
+#include "game/arena/camera_behaviour.h"
+#include "game/arena/demo_stage.h"
 
 namespace TarkelVoxel {
 

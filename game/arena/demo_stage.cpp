@@ -1,6 +1,6 @@
 // The arena's match: spawn pacing, alerts, the bar and labels, kills, combo and the stored best,
 // character switching, fall rescue and game over.
-#include "game/characters/demo_stage.h"
+#include "game/arena/demo_stage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "engine/render/camera_view.h"
 #include "engine/render/text_mesh.h"
 #include "engine/store/settings_store.h"
-#include "game/characters/enemy_behaviour.h"
+#include "game/arena/enemy_behaviour.h"
 #include "game/online/required_ref.h"
 #include "game/shell/progress.h"
 

@@ -1,5 +1,5 @@
 // The arena camera's follow, shake and zoom.
-#include "game/characters/camera_behaviour.h"
+#include "game/arena/camera_behaviour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/math/vector_ops.h"
 #include "engine/render/camera_view.h"
-#include "game/characters/demo_stage.h"
+#include "game/arena/demo_stage.h"
 
 namespace TarkelVoxel {
 

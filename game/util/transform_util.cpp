@@ -1,5 +1,5 @@
 // Child lookup and creation by name or path, and clearing children at once.
-#include "game/characters/transform_util.h"
+#include "game/util/transform_util.h"
 
 #include <stdexcept>
 

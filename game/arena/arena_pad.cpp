@@ -1,7 +1,7 @@
 // Passing the arena's on-screen buttons to whichever hero the stage has in play.
-#include "game/characters/arena_pad.h"
+#include "game/arena/arena_pad.h"
 
-#include "game/characters/demo_stage.h"
+#include "game/arena/demo_stage.h"
 #include "game/characters/player_behaviour.h"
 
 namespace TarkelVoxel {
