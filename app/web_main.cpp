@@ -133,7 +133,8 @@ int main() {
     EM_ASM(
         {
             Module.vhUi = function() {
-                var p = Module._vh_page_ui($0), s = UTF8ToString(p);
+                var p = Module._vh_page_ui($0);
+                var s = UTF8ToString(p);
                 Module._free(p);
                 return JSON.parse(s);
             };

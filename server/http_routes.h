@@ -9,19 +9,23 @@
 #include "server/commands.h"
 #include "server/options.h"
 #include "server/rate_limiter.h"
+#include "server/reply_body.h"
+#include "server/web_files.h"
 
 #include "protocol/form.h"
 
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace server {
 
 using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
-using HttpResponse = boost::beast::http::response<boost::beast::http::string_body>;
+// Replies are text made for them, or a web file from the shared cache or from disk.
+using HttpResponse = boost::beast::http::response<ReplyBody>;
 
 // A text/plain reply with its length set.
 HttpResponse text_response(unsigned status, std::string body, unsigned version, bool keep_alive);
@@ -50,7 +54,7 @@ private:
     HttpResponse page_of(const HttpRequest& request, const BoardSnapshot& board);
     // A refusal of the method or path, which needs nothing stored; none for a request served.
     std::optional<HttpResponse> refuse_route(const HttpRequest& request);
-    // The browser game's files under "/play", read from the web folder.
+    // The browser game's files under "/play" (web_files.h).
     HttpResponse web_file(const HttpRequest& request);
     bool is_web_path(std::string_view path) const;
     // A command's reply, readable by a page of the configured origin.
@@ -60,6 +64,7 @@ private:
     Board& board_;
     const bool limit_loopback_;
     const std::string web_dir_;
+    std::unique_ptr<WebFiles> web_files_; // with --web
     const std::string cors_origin_;
     RateLimiter name_checks_;
     RateLimiter registrations_;
