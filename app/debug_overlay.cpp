@@ -7,10 +7,10 @@
 #include "engine/core/scene.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/font_atlas.h"
 #include "engine/render/quad_renderer.h"
 #include "engine/render/shader_program.h"
 #include "engine/render/text_atlas_texture.h"
+#include "engine/text/font_atlas.h"
 
 namespace app {
 

@@ -10,8 +10,8 @@
 
 #include "engine/render/gl_api.h"
 #include "engine/render/quad_batch.h"
-#include "engine/render/rich_text.h"
-#include "engine/render/text_layout.h"
+#include "engine/text/rich_text.h"
+#include "engine/text/text_layout.h"
 
 namespace engine {
 class AtlasTexture;

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/render/ui_builder.h"
-#include "engine/render/ui_layout.h"
+#include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_layout.h"
 
 namespace engine {
 class Scene;

@@ -13,10 +13,10 @@
 #include "engine/core/engine.h"
 #include "engine/math/number_text.h"
 #include "engine/net/http_client.h"
-#include "engine/render/ui_layout.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/ui_layout.h"
 #include "engine/ui/widget.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/render/ui_draw_order.h"
+#include "engine/ui/ui_draw_order.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 

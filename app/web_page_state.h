@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/render/ui_layout.h"
+#include "engine/ui/ui_layout.h"
 
 namespace app {
 

@@ -24,9 +24,9 @@
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader_program.h"
-#include "engine/render/ui_draw_order.h"
-#include "engine/render/ui_pointer.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/ui_draw_order.h"
+#include "engine/ui/ui_pointer.h"
 
 namespace app {
 

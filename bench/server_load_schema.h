@@ -3,7 +3,7 @@
 // A schema of its own on a PostgreSQL server for one benchmark run, dropped at the end, so that
 // runs on a shared database never see each other's players.
 
-#include "server/postgres_connection.h"
+#include "server/store/postgres_connection.h"
 
 #include <unistd.h>
 

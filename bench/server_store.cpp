@@ -6,9 +6,9 @@
 //
 //   bench_server_store [--players N] [--threads N] [--seconds S] [--postgres URL]
 
-#include "server/name_key.h"
-#include "server/postgres_store.h"
-#include "server/sqlite_store.h"
+#include "server/rules/name_key.h"
+#include "server/store/postgres_store.h"
+#include "server/store/sqlite_store.h"
 
 #include "server_load_schema.h"
 

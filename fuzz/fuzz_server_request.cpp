@@ -14,10 +14,10 @@
 #include <variant>
 
 #include "protocol/form.h"
-#include "server/board.h"
-#include "server/commands.h"
-#include "server/request.h"
-#include "server/sqlite_store.h"
+#include "server/rules/board.h"
+#include "server/rules/request.h"
+#include "server/rules/score_commands.h"
+#include "server/store/sqlite_store.h"
 
 namespace {
 

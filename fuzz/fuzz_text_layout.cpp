@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/font_atlas.h"
-#include "engine/render/rich_text.h"
-#include "engine/render/text_font_chain.h"
-#include "engine/render/text_layout.h"
-#include "engine/render/utf8_decode.h"
+#include "engine/text/font_atlas.h"
+#include "engine/text/rich_text.h"
+#include "engine/text/text_font_chain.h"
+#include "engine/text/text_layout.h"
+#include "engine/text/utf8_decode.h"
 
 namespace {
 

@@ -34,6 +34,7 @@ bool read_front_option(std::string_view flag, std::string_view value, Options& o
         {"--max-connections", &o.max_connections, 1, many},
         {"--max-connections-per-address", &o.max_connections_per_address, 1, many},
         {"--request-timeout-ms", &o.request_timeout_ms, 1, many},
+        {"--crowded-request-timeout-ms", &o.crowded_request_timeout_ms, 1, many},
         {"--idle-timeout-ms", &o.idle_timeout_ms, 1, many},
         {"--name-checks-per-minute", &o.name_checks.per_minute, 0, many},
         {"--name-check-burst", &o.name_checks.burst, 1, many},
@@ -106,7 +107,8 @@ std::string usage() {
            "                          [--tls-cert FILE --tls-key FILE]\n"
            "                          [--threads N] [--queue N] [--io-threads N]\n"
            "                          [--max-connections N] [--max-connections-per-address N]\n"
-           "                          [--request-timeout-ms N] [--idle-timeout-ms N]\n"
+           "                          [--request-timeout-ms N] [--crowded-request-timeout-ms N]\n"
+           "                          [--idle-timeout-ms N]\n"
            "                          [--name-checks-per-minute N] [--name-check-burst N]\n"
            "                          [--registrations-per-minute N] [--registration-burst N]\n"
            "                          [--rate-limit-loopback] [--web DIR] [--cors-origin ORIGIN]\n"
@@ -122,9 +124,12 @@ std::string usage() {
            "  --io-threads N   threads serving connections; 0: one per 2 CPUs, 1 to 4 (default 0)\n"
            "  --max-connections N              open connections in total (default 10000,\n"
            "                                   lowered to fit the descriptor limit)\n"
-           "  --max-connections-per-address N  open connections per client (default 256)\n"
+           "  --max-connections-per-address N  open connections per client (default 256); at\n"
+           "                                   either cap the one idle longest makes room\n"
            "  --request-timeout-ms N           a request's time from its first byte (default "
            "10000)\n"
+           "  --crowded-request-timeout-ms N   the same once 7/8 of the connections are open\n"
+           "                                   (default 1000)\n"
            "  --idle-timeout-ms N              an idle connection's time (default 5000)\n"
            "  --name-checks-per-minute N       verisor per client, 0: no limit (default 600)\n"
            "  --name-check-burst N             verisor at once per client (default 60)\n"

@@ -3,8 +3,8 @@
 // the reason before anything is served.
 
 #include "server/command_line.h"
-#include "server/open_store.h"
 #include "server/score_server.h"
+#include "server/store/open_store.h"
 
 #include <pthread.h>
 #include <signal.h>

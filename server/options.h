@@ -39,6 +39,8 @@ struct Options {
     int max_connections_per_address = 256;
     // A request must arrive whole and its reply leave within this time of its first byte.
     int request_timeout_ms = 10000;
+    // The same for a request that begins while seven in eight connection places are taken.
+    int crowded_request_timeout_ms = 1000;
     // A connection waiting for its next request (or its first) is closed after this.
     int idle_timeout_ms = 5000;
 

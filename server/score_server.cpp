@@ -1,9 +1,9 @@
 #include "server/score_server.h"
 
-#include "server/board.h"
-#include "server/commands.h"
-#include "server/http_front.h"
-#include "server/open_store.h"
+#include "server/http/http_front.h"
+#include "server/rules/board.h"
+#include "server/rules/score_commands.h"
+#include "server/store/open_store.h"
 
 #include "protocol/commands.h"
 
@@ -21,6 +21,7 @@ void check_front_options(const Options& o) {
         {"connection limit", o.max_connections, 1},
         {"connection limit per address", o.max_connections_per_address, 1},
         {"request timeout", o.request_timeout_ms, 1},
+        {"crowded request timeout", o.crowded_request_timeout_ms, 1},
         {"idle timeout", o.idle_timeout_ms, 1},
         {"name check rate", o.name_checks.per_minute, 0},
         {"name check burst", o.name_checks.burst, 1},

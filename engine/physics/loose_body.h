@@ -1,7 +1,7 @@
 // A dynamic body without colliders is stepped here rather than by Bullet's world: it can touch
 // nothing, so it stays out of the broadphase altogether (no bounds to update, no tree to walk, no
 // pair to refuse) and only falls and turns, as it would in the world. Internal to the physics
-// world: only physics_world.cpp includes it.
+// world: only its step includes it.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>

@@ -1,6 +1,6 @@
 // Bullet collision shapes shared by every collider of the same kind and size: thousands of debris
 // boxes of a few sizes use a few shapes, and building a body allocates none. Internal to the
-// physics world: only physics_world.cpp includes it.
+// physics world: only its own files include it.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>

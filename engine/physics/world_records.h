@@ -1,23 +1,19 @@
-// What the physics world keeps per collider, body and controller, and the Bullet callbacks it
-// steps and queries with. Internal to the world: only physics_world.cpp includes it.
+// What the physics world keeps per collider, body and controller. Internal to the world: only
+// its own files (world_*.cpp, physics_world.cpp) include it.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "engine/core/object.h"
-#include "engine/core/scene.h"
 #include "engine/physics/character_controller.h"
-#include "engine/physics/closest_point.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/contact_events.h"
 #include "engine/physics/contact_tracker.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/shape_cache.h"
 
@@ -242,233 +238,6 @@ inline bool in_subtree(const Object& o, const Object& root) {
 inline bool own_part_of_controller(const Entry& controller, const Entry& other) {
     return controller.kind == Kind::Controller && in_subtree(*other.object, *controller.object);
 }
-
-// Bullet's group and mask test: each side's layer bit must be in the other's mask.
-inline bool layers_allow(const btBroadphaseProxy& p0, const btBroadphaseProxy& p1) {
-    return (p0.m_collisionFilterGroup & p1.m_collisionFilterMask) != 0 &&
-           (p1.m_collisionFilterGroup & p0.m_collisionFilterMask) != 0;
-}
-
-// Which broadphase pairs are worth a narrow phase: pairs that can collide or report an event.
-inline bool should_pair(const Entry& a, bool a_solid, const Entry& b, bool b_solid) {
-    if (&a == &b || a.attached_to == &b || b.attached_to == &a)
-        return false;
-    if (own_part_of_controller(a, b) || own_part_of_controller(b, a))
-        return false;
-    if (a_solid || b_solid) // a controller's blocking capsule only stops loose bodies
-        return !(a_solid && b_solid) && (a_solid ? b : a).dynamic();
-    if (a.attached_to != nullptr && a.attached_to == b.attached_to)
-        return false;
-    if (fixed(a) && fixed(b))
-        return false;
-    if (!a.trigger && !b.trigger) {
-        bool a_still = fixed(a) || a.pairing_kinematic();
-        bool b_still = fixed(b) || b.pairing_kinematic();
-        if ((a.pairing_kinematic() && b_still) || (b.pairing_kinematic() && a_still))
-            return false;
-    }
-    return true;
-}
-
-class PairFilter : public btOverlapFilterCallback {
-public:
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        // Replacing Bullet's filter callback replaces its group and mask test too.
-        if (!layers_allow(*p0, *p1))
-            return false;
-        auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
-        auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
-        Entry* r0 = record_of(o0);
-        Entry* r1 = record_of(o1);
-        if (r0 == nullptr || r1 == nullptr)
-            return true;
-        return should_pair(*r0, is_solid(o0), *r1, is_solid(o1));
-    }
-};
-
-// Bullet keeps a step's predictive (continuous collision) manifolds until the start of the next
-// step, when a body removed or rebuilt in between is already freed and the release would read it.
-// Released at the end of each step instead, no manifold outlives the bodies it names.
-class SteppedWorld : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-    void release_predictive_contacts() { releasePredictiveContacts(); }
-};
-
-// The dispatcher, telling the tracker of every manifold it adds and removes.
-class TrackingDispatcher : public btCollisionDispatcher {
-public:
-    TrackingDispatcher(btCollisionConfiguration* config, ContactTracker& tracker,
-                       const bool& in_step)
-        : btCollisionDispatcher(config), tracker_(tracker), in_step_(in_step) {}
-
-    btPersistentManifold* getNewManifold(const btCollisionObject* b0,
-                                         const btCollisionObject* b1) override {
-        btPersistentManifold* m = btCollisionDispatcher::getNewManifold(b0, b1);
-        tracker_.manifold_added();
-        return m;
-    }
-    void releaseManifold(btPersistentManifold* m) override {
-        // A character walking away from a body resting on its sleeping capsule lets it fall.
-        if (m->getNumContacts() > 0) {
-            if (is_solid(m->getBody0()))
-                const_cast<btCollisionObject*>(m->getBody1())->activate(true);
-            else if (is_solid(m->getBody1()))
-                const_cast<btCollisionObject*>(m->getBody0())->activate(true);
-        }
-        Entry* r0 = record_of(m->getBody0());
-        Entry* r1 = record_of(m->getBody1());
-        ContactTracker::PairKey key{0, 0};
-        if (r0 != nullptr && r1 != nullptr)
-            key = pair_key(*r0, *r1);
-        tracker_.manifold_removed(size_t(m->m_index1a), key, in_step_);
-        btCollisionDispatcher::releaseManifold(m);
-    }
-
-private:
-    ContactTracker& tracker_;
-    const bool& in_step_;
-};
-
-// What queries look at: never a controller's sensor; triggers when asked; only the layers asked
-// for; not one controller's own colliders.
-struct QueryFilter {
-    const Entry* exclude = nullptr; // a controller: itself and what sits on its object's subtree
-    bool triggers = false;
-    bool blocking_only = false; // depenetration: static solids, kinematic bodies, other capsules
-    uint32_t layers = ~0u;
-
-    bool accepts(const btCollisionObject* o) const {
-        const Entry* r = record_of(o);
-        if (r == nullptr || r == exclude)
-            return false;
-        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-        if (proxy == nullptr || (uint32_t(proxy->m_collisionFilterGroup) & layers) == 0)
-            return false;
-        if (exclude != nullptr && own_part_of_controller(*exclude, *r))
-            return false;
-        if (r->kind == Kind::Controller && !is_solid(o))
-            return false;
-        if (r->trigger && !triggers)
-            return false;
-        if (blocking_only)
-            return r->kind == Kind::Static || r->kind == Kind::Controller ||
-                   (r->kind == Kind::Body && r->params.kinematic);
-        return true;
-    }
-};
-
-inline int child_of(const btCollisionWorld::LocalShapeInfo* info) {
-    return info == nullptr ? -1 : info->m_triangleIndex;
-}
-
-struct RawHit {
-    const btCollisionObject* object = nullptr;
-    int child = -1;
-    float fraction = 0.0f;
-    Vec3 point{0.0f};
-    Vec3 normal{0.0f};
-};
-
-// Every hit of a sweep: the closest fraction is left at 1 so that farther hits are reported too.
-class AllHitsSweep : public btCollisionWorld::ConvexResultCallback {
-public:
-    AllHitsSweep(QueryFilter filter, std::vector<RawHit>& hits) : filter_(filter), hits_(hits) {}
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        return filter_.accepts(static_cast<btCollisionObject*>(p->m_clientObject));
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
-        hits_.push_back(RawHit{r.m_hitCollisionObject, child_of(r.m_localShapeInfo),
-                               float(r.m_hitFraction), to_vec(r.m_hitPointLocal),
-                               to_vec(r.m_hitNormalLocal)});
-        return m_closestHitFraction;
-    }
-
-private:
-    QueryFilter filter_;
-    std::vector<RawHit>& hits_;
-};
-
-// The closest blocking hit of a controller's capsule. A loose body the capsule already overlaps
-// at the start does not block it (the controller is not pushed by dynamic bodies).
-class ControllerSweepCallback : public btCollisionWorld::ClosestConvexResultCallback {
-public:
-    ControllerSweepCallback(const Entry& self, uint32_t layers, const btVector3& from,
-                            const btVector3& to)
-        : ClosestConvexResultCallback(from, to) {
-        filter_.exclude = &self;
-        filter_.layers = layers;
-    }
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        return filter_.accepts(static_cast<btCollisionObject*>(p->m_clientObject));
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool world) override {
-        const Entry* rec = record_of(r.m_hitCollisionObject);
-        if (rec->dynamic() && r.m_hitFraction <= 0)
-            return m_closestHitFraction;
-        child = child_of(r.m_localShapeInfo);
-        return ClosestConvexResultCallback::addSingleResult(r, world);
-    }
-    int child = -1;
-
-private:
-    QueryFilter filter_;
-};
-
-class ClosestRay : public btCollisionWorld::ClosestRayResultCallback {
-public:
-    ClosestRay(QueryFilter filter, const btVector3& from, const btVector3& to)
-        : ClosestRayResultCallback(from, to), filter_(filter) {}
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        return filter_.accepts(static_cast<btCollisionObject*>(p->m_clientObject));
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world) override {
-        child = child_of(r.m_localShapeInfo);
-        return ClosestRayResultCallback::addSingleResult(r, world);
-    }
-    int child = -1;
-
-private:
-    QueryFilter filter_;
-};
-
-struct RawContact {
-    const btCollisionObject* object = nullptr;
-    int child = -1;
-    float distance = 0.0f;
-    Vec3 point{0.0f};
-    Vec3 normal{0.0f}; // toward the probe
-};
-
-// The contacts of a probe object (not in the world) with the world's objects.
-class ContactCollector : public btCollisionWorld::ContactResultCallback {
-public:
-    ContactCollector(const btCollisionObject& probe, QueryFilter filter,
-                     std::vector<RawContact>& out)
-        : probe_(probe), filter_(filter), out_(out) {}
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
-        return o != &probe_ && filter_.accepts(o);
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int,
-                             int index0, const btCollisionObjectWrapper* w1, int,
-                             int index1) override {
-        bool probe_first = w0->getCollisionObject() == &probe_;
-        RawContact c;
-        c.object = probe_first ? w1->getCollisionObject() : w0->getCollisionObject();
-        c.child = probe_first ? index1 : index0;
-        c.distance = float(cp.getDistance());
-        c.point = to_vec(probe_first ? cp.getPositionWorldOnB() : cp.getPositionWorldOnA());
-        c.normal = to_vec(cp.m_normalWorldOnB) * (probe_first ? 1.0f : -1.0f);
-        out_.push_back(c);
-        return 0;
-    }
-
-private:
-    const btCollisionObject& probe_;
-    QueryFilter filter_;
-    std::vector<RawContact>& out_;
-};
 
 inline float volume_of(const ShapeKey& k) {
     constexpr float kPi = 3.14159265f;

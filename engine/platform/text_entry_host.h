@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/ui_layout.h"
+#include "engine/ui/ui_layout.h"
 #include "engine/ui/input_field.h"
 
 namespace engine {

@@ -7,14 +7,13 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/ads/ad_drawing.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/render/ad_drawing.h"
 #include "engine/render/box_renderer.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_view.h"
-#include "engine/render/font_atlas.h"
 #include "engine/render/model_renderer.h"
 #include "engine/render/quad_renderer.h"
 #include "engine/render/render_target.h"
@@ -22,8 +21,9 @@
 #include "engine/render/shadow_map.h"
 #include "engine/render/sprite_store.h"
 #include "engine/render/text_atlas_texture.h"
-#include "engine/render/text_font_chain.h"
 #include "engine/render/text_mesh_builder.h"
+#include "engine/text/font_atlas.h"
+#include "engine/text/text_font_chain.h"
 
 namespace engine {
 

@@ -13,7 +13,7 @@
 #include "engine/render/gl_api.h"
 #include "engine/render/image_file.h"
 #include "engine/render/render_stats.h"
-#include "engine/render/ui_builder.h"
+#include "engine/ui/ui_builder.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // and the image starts small.
 #include "engine/render/text_atlas_texture.h"
 
-#include "engine/render/font_atlas.h"
+#include "engine/text/font_atlas.h"
 
 namespace engine {
 

@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "engine/render/font_atlas.h"
 #include "engine/render/quad_batch.h"
-#include "engine/render/rich_text.h"
-#include "engine/render/text_layout.h"
+#include "engine/text/font_atlas.h"
+#include "engine/text/rich_text.h"
+#include "engine/text/text_layout.h"
 
 namespace engine {
 

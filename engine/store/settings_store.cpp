@@ -223,6 +223,10 @@ SettingsStore::~SettingsStore() {
     sqlite3_close(db_);
 }
 
+int SettingsStore::synchronous() const {
+    return query_int(db_, "PRAGMA synchronous");
+}
+
 void SettingsStore::load() {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db_, "SELECT key, int_value, text_value FROM settings", -1, &st, nullptr);

@@ -45,6 +45,10 @@ public:
     size_t failed_writes() const { return failed_writes_; }
     const std::string& last_failure() const { return last_failure_; }
 
+    // The writing connection's `PRAGMA synchronous` (2 is FULL, 3 EXTRA), read back so that
+    // the tests pin what every acknowledged write relies on.
+    int synchronous() const;
+
     const std::map<std::string, Value>& values() const { return values_; }
     const std::filesystem::path& file() const { return file_; }
 

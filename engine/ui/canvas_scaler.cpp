@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/ui_layout.h"
+#include "engine/ui/ui_layout.h"
 
 namespace engine {
 

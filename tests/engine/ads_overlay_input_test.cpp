@@ -2,12 +2,12 @@
 // buttons, only its own close control (once its countdown is over); the frames go on under it.
 #include <gtest/gtest.h>
 
+#include "engine/ads/ad_layout.h"
 #include "engine/ads/local_ad_sdk.h"
 #include "engine/core/engine.h"
-#include "engine/render/ad_layout.h"
-#include "engine/render/ui_pointer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_pointer.h"
 #include "support/recorder.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 // every glyph asked for still shows its own letter.
 #include <gtest/gtest.h>
 
-#include "engine/render/font_atlas.h"
+#include "engine/text/font_atlas.h"
 
 using namespace engine;
 

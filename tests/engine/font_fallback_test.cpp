@@ -3,7 +3,7 @@
 // draws as the hollow box, never as '?' or nothing.
 #include <gtest/gtest.h>
 
-#include "engine/render/font_atlas.h"
+#include "engine/text/font_atlas.h"
 #include "support/temp_dir.h"
 
 using namespace engine;

@@ -7,10 +7,10 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
-#include "engine/render/font_atlas.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
-#include "engine/render/utf8_decode.h"
+#include "engine/text/font_atlas.h"
+#include "engine/text/utf8_decode.h"
 #include "engine/ui/label.h"
 
 using namespace engine;

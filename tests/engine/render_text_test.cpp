@@ -2,10 +2,10 @@
 // layout in a box.
 #include <gtest/gtest.h>
 
-#include "engine/render/font_atlas.h"
-#include "engine/render/rich_text.h"
-#include "engine/render/text_layout.h"
-#include "engine/render/utf8_decode.h"
+#include "engine/text/font_atlas.h"
+#include "engine/text/rich_text.h"
+#include "engine/text/text_layout.h"
+#include "engine/text/utf8_decode.h"
 #include "support/temp_dir.h"
 
 using namespace engine;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
-#include "engine/render/ui_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_layout.h"
 #include "support/recorder.h"
 #include "support/temp_dir.h"
 

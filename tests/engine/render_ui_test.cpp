@@ -2,12 +2,12 @@
 // press, release, click and focus that follow.
 #include <gtest/gtest.h>
 
-#include "engine/render/ui_layout.h"
-#include "engine/render/ui_pointer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_layout.h"
+#include "engine/ui/ui_pointer.h"
 #include "support/recorder.h"
 
 using namespace engine;

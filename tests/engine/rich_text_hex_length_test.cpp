@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/rich_text.h"
+#include "engine/text/rich_text.h"
 
 using namespace engine;
 

@@ -118,6 +118,16 @@ TEST(SettingsStore, AnEmptyFileIsANewStore) {
     EXPECT_TRUE(s->set_int("puan", 1));
 }
 
+// The kill test below passes on a quiet disk even without a sync per commit; this one does not.
+TEST(SettingsStore, EveryCommitIsSyncedInFull) {
+    TempDir dir;
+    auto s = SettingsStore::open(dir / "settings.db");
+    constexpr int full = 2;
+    EXPECT_GE(s->synchronous(), full);
+    ASSERT_TRUE(s->set_int("puan", 1));
+    EXPECT_GE(s->synchronous(), full);
+}
+
 TEST(SettingsStore, KillingTheWriterNeverLosesAnAcknowledgedWrite) {
     TempDir dir;
     auto file = dir / "settings.db";

@@ -3,8 +3,8 @@
 // without right-to-left letters is handed back untouched.
 #include <gtest/gtest.h>
 
-#include "engine/render/text_bidi.h"
-#include "engine/render/utf8_decode.h"
+#include "engine/text/text_bidi.h"
+#include "engine/text/utf8_decode.h"
 
 using namespace engine;
 

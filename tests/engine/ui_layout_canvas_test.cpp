@@ -8,15 +8,15 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/render/font_atlas.h"
-#include "engine/render/ui_builder.h"
-#include "engine/render/ui_layout.h"
-#include "engine/render/ui_pointer.h"
+#include "engine/text/font_atlas.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/touch_controls.h"
+#include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_layout.h"
+#include "engine/ui/ui_pointer.h"
 
 using namespace engine;
 

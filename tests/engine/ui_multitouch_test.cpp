@@ -2,10 +2,10 @@
 // on until it lifts, whatever the other fingers do and wherever it slid in between.
 #include <gtest/gtest.h>
 
-#include "engine/render/ui_layout.h"
-#include "engine/render/ui_pointer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_layout.h"
+#include "engine/ui/ui_pointer.h"
 #include "support/recorder.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 
 #include "engine/ads/ad_sdk.h"
 #include "engine/net_test_server.h"
-#include "engine/render/ui_pointer.h"
+#include "engine/ui/ui_pointer.h"
 #include "game/arena/demo_stage.h"
 #include "game/shell/back_navigation.h"
 #include "game/shell/quit_dialog.h"

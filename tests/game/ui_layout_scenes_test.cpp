@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/ad_layout.h"
 #include "engine/core/engine.h"
-#include "engine/render/ad_layout.h"
-#include "engine/render/ui_layout.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui_layout.h"
 #include "engine/ui/widget.h"
 #include "game/game_classes.h"
 

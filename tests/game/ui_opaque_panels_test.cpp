@@ -8,8 +8,8 @@
 
 #include "engine/assets/template_store.h"
 #include "engine/core/engine.h"
-#include "engine/render/ui_layout.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_layout.h"
 #include "game/game_classes.h"
 
 using namespace engine;

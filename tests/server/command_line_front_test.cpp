@@ -28,6 +28,8 @@ TEST(CommandLineFront, ReadsTheLimits) {
                                                    "16",
                                                    "--request-timeout-ms",
                                                    "700",
+                                                   "--crowded-request-timeout-ms",
+                                                   "250",
                                                    "--idle-timeout-ms",
                                                    "900",
                                                    "--name-checks-per-minute",
@@ -47,6 +49,7 @@ TEST(CommandLineFront, ReadsTheLimits) {
     EXPECT_EQ(o.max_connections, 5000);
     EXPECT_EQ(o.max_connections_per_address, 16);
     EXPECT_EQ(o.request_timeout_ms, 700);
+    EXPECT_EQ(o.crowded_request_timeout_ms, 250);
     EXPECT_EQ(o.idle_timeout_ms, 900);
     EXPECT_EQ(o.name_checks.per_minute, 120);
     EXPECT_EQ(o.name_checks.burst, 20);
@@ -63,6 +66,7 @@ TEST(CommandLineFront, RefusesBadLimits) {
         {"--max-connections", "0"},
         {"--max-connections-per-address", "x"},
         {"--request-timeout-ms", "0"},
+        {"--crowded-request-timeout-ms", "0"},
         {"--idle-timeout-ms"},
         {"--name-checks-per-minute", "-5"},
         {"--registration-burst", "1e3"},

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "server/decimal_field.h"
+#include "server/rules/decimal_field.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,8 @@
 // The front under clients that hold what they can: a trickling request is cut at its deadline
-// while others are served, connections per address are capped, a full worker queue answers 503,
-// and stop() closes held connections instead of waiting for them.
+// while others are served, connections over a cap take the places of idle and half-sent ones
+// (oldest first) and are refused only when every place is busy, a crowded server cuts requests
+// sooner, a full worker queue answers 503, and stop() closes held connections instead of waiting
+// for them.
 
 #include "raw_client.h"
 #include "server_fixture.h"
@@ -57,52 +59,6 @@ TEST_F(FrontConnections, ATricklingRequestIsCutWhileOthersAreServed) {
     EXPECT_GE(served_while_held, 1);
 }
 
-// With `cap` connections held, one more is refused with a 503 and closed; a place given back is
-// taken again once the server has seen the close.
-void expect_capped_at(int port, int cap) {
-    std::vector<std::unique_ptr<RawClient>> held;
-    for (int i = 0; i < cap; ++i) {
-        held.push_back(std::make_unique<RawClient>(port));
-        ASSERT_TRUE(held.back()->send(post_request("komut=vericekme")));
-        ASSERT_TRUE(held.back()->read_reply()); // served, and kept open
-    }
-    RawClient over(port);
-    const auto refused = over.read_reply();
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->status, 503);
-    EXPECT_EQ(refused->header("retry-after"), "1");
-    EXPECT_TRUE(over.closed_by_server(10000));
-
-    held.pop_back();
-    int status = 0;
-    for (int attempt = 0; attempt < 500 && status != 200; ++attempt) {
-        RawClient again(port);
-        again.send(post_request("komut=vericekme"));
-        const auto reply = again.read_reply();
-        status = reply ? reply->status : 0;
-        if (status != 200) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    EXPECT_EQ(status, 200);
-}
-
-TEST_F(FrontConnections, ConnectionsPerAddressAreCapped) {
-    auto options = server_test::test_options(dir());
-    options.max_connections_per_address = 3;
-    options.idle_timeout_ms = 60000;
-    start(options);
-    expect_capped_at(server().port(), 3);
-}
-
-TEST_F(FrontConnections, ConnectionsInTotalAreCapped) {
-    auto options = server_test::test_options(dir());
-    options.max_connections = 4;
-    options.idle_timeout_ms = 60000;
-    start(options);
-    expect_capped_at(server().port(), 4);
-}
-
 // Holds the database's write lock, so the one worker's write waits in the commit queue.
 class WriteLock {
 public:
@@ -124,6 +80,145 @@ private:
     sqlite3* db_ = nullptr;
     bool ok_ = false;
 };
+
+// With `cap` connections whose requests are being answered (their writes wait for the database's
+// write lock), one more is refused with a 503 and closed. Once they are answered and idle, a
+// newcomer takes the place of one of them, the one idle longest.
+void expect_capped_at(int port, int cap, const std::string& db) {
+    WriteLock lock(db);
+    ASSERT_TRUE(lock.ok());
+    std::vector<std::unique_ptr<RawClient>> held;
+    for (int i = 0; i < cap; ++i) {
+        held.push_back(std::make_unique<RawClient>(port));
+        ASSERT_TRUE(held.back()->send(
+            post_request("komut=veriguncelle&skorum=1&isim=held" + std::to_string(i) + "&kid=1")));
+    }
+    // Time for the server to read them whole and hand them to the workers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    RawClient over(port);
+    const auto refused = over.read_reply();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503);
+    EXPECT_EQ(refused->header("retry-after"), "1");
+    EXPECT_TRUE(over.closed_by_server(10000));
+
+    lock.release();
+    for (auto& c : held) {
+        const auto reply = c->read_reply();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 200); // served, and kept open
+    }
+    RawClient again(port);
+    again.send(post_request("komut=vericekme"));
+    const auto reply = again.read_reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    // Which of them was idle longest depends on the order their replies left in.
+    int closed = 0;
+    for (int round = 0; round < 1000 && closed == 0; ++round) {
+        for (auto& c : held) {
+            closed += c->closed_by_server(0) ? 1 : 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(FrontConnections, ConnectionsPerAddressAreCapped) {
+    auto options = server_test::test_options(dir());
+    options.max_connections_per_address = 3;
+    options.idle_timeout_ms = 60000;
+    start(options);
+    expect_capped_at(server().port(), 3, options.db_path);
+}
+
+TEST_F(FrontConnections, ConnectionsInTotalAreCapped) {
+    auto options = server_test::test_options(dir());
+    options.max_connections = 4;
+    options.idle_timeout_ms = 60000;
+    start(options);
+    expect_capped_at(server().port(), 4, options.db_path);
+}
+
+// Connections that answered one request each, idle in the order they were made.
+std::vector<std::unique_ptr<RawClient>> idle_clients(int port, int count) {
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < count; ++i) {
+        idle.push_back(std::make_unique<RawClient>(port));
+        idle.back()->send(post_request("komut=vericekme"));
+        EXPECT_TRUE(idle.back()->read_reply());
+    }
+    return idle;
+}
+
+// Served on a connection of its own: the status, 0 for none.
+int served(int port) {
+    RawClient c(port);
+    c.send(post_request("komut=vericekme"));
+    const auto reply = c.read_reply();
+    return reply ? reply->status : 0;
+}
+
+TEST_F(FrontConnections, AtACapTheConnectionIdleLongestMakesRoom) {
+    // The total, and the cap of one address (a NAT's players): the same rule.
+    for (const bool per_address : {false, true}) {
+        SCOPED_TRACE(per_address ? "per address" : "in total");
+        auto options = server_test::test_options(dir());
+        (per_address ? options.max_connections_per_address : options.max_connections) = 3;
+        options.idle_timeout_ms = 60000;
+        start(options);
+        auto idle = idle_clients(server().port(), 3);
+        // The first is used again, so the second has been idle longest.
+        idle[0]->send(post_request("komut=vericekme"));
+        ASSERT_TRUE(idle[0]->read_reply());
+
+        EXPECT_EQ(served(server().port()), 200);
+        EXPECT_TRUE(idle[1]->closed_by_server(10000));
+        for (const int kept : {0, 2}) {
+            EXPECT_FALSE(idle[kept]->closed_by_server(0)) << kept;
+            idle[kept]->send(post_request("komut=vericekme"));
+            const auto reply = idle[kept]->read_reply();
+            ASSERT_TRUE(reply) << kept;
+            EXPECT_EQ(reply->status, 200);
+        }
+    }
+}
+
+TEST_F(FrontConnections, AtTheCapTheRequestArrivingLongestMakesRoom) {
+    auto options = server_test::test_options(dir());
+    options.max_connections = 3;
+    options.request_timeout_ms = 60000;
+    options.crowded_request_timeout_ms = 60000;
+    start(options);
+    std::vector<std::unique_ptr<RawClient>> halves;
+    for (int i = 0; i < 3; ++i) {
+        halves.push_back(std::make_unique<RawClient>(server().port()));
+        halves.back()->send("POST /gamedata/veri.php HTTP/1.1\r\nHost: x\r\nContent-Le");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // read in this order
+    }
+    EXPECT_EQ(served(server().port()), 200);
+    EXPECT_TRUE(halves[0]->closed_by_server(10000));
+    EXPECT_FALSE(halves[1]->closed_by_server(200));
+    EXPECT_FALSE(halves[2]->closed_by_server(0));
+}
+
+TEST_F(FrontConnections, ACrowdedServerGivesRequestsTheShorterDeadline) {
+    // Seven of eight places taken is crowded: the half-sent request is cut after 300 ms
+    // instead of a minute. With two taken it is not.
+    for (const int others : {6, 1}) {
+        SCOPED_TRACE(others);
+        auto options = server_test::test_options(dir());
+        options.max_connections = 8;
+        options.idle_timeout_ms = 60000;
+        options.request_timeout_ms = 60000;
+        options.crowded_request_timeout_ms = 300;
+        start(options);
+        auto idle = idle_clients(server().port(), others);
+        RawClient half(server().port());
+        half.send("POST /gamedata/veri.php HTTP/1.1\r\nHost: x\r\nContent-Le");
+        EXPECT_EQ(half.closed_by_server(3000), others == 6);
+    }
+}
 
 TEST_F(FrontConnections, AFullWorkerQueueAnswers503) {
     auto options = server_test::test_options(dir());

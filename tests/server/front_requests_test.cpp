@@ -89,6 +89,80 @@ TEST_F(FrontRequests, BodiesOver8KiBAreRefusedWithoutBeingRead) {
     expect_unchanged();
 }
 
+TEST_F(FrontRequests, OtherTransferCodingsAndAMissingHostAreRefused) {
+    const std::string post = "POST /gamedata/veri.php HTTP/1.1\r\n";
+    const std::string write = "komut=veriguncelle&skorum=900&isim=Ali&kid=5";
+    const std::string length = "Content-Length: " + std::to_string(write.size()) + "\r\n";
+    const struct {
+        std::string what;
+        std::string sent;
+    } cases[] = {
+        {"unknown coding with a length",
+         post + "Host: x\r\nTransfer-Encoding: xchunked\r\n" + length + "\r\n" + write},
+        {"unknown coding alone", post + "Host: x\r\nTransfer-Encoding: xchunked\r\n\r\n" + write},
+        {"a coding before chunked",
+         post + "Host: x\r\nTransfer-Encoding: gzip, chunked\r\n\r\n2c\r\n" + write +
+             "\r\n0\r\n\r\n"},
+        {"HTTP/1.1 without Host", post + length + "\r\n" + write},
+    };
+    for (const auto& c : cases) {
+        expect_refused(c.sent, 400, c.what);
+    }
+    expect_unchanged();
+    // HTTP/1.0 had no Host yet.
+    RawClient raw(server().port());
+    raw.send("POST /gamedata/veri.php HTTP/1.0\r\nContent-Length: 15\r\n\r\nkomut=vericekme");
+    const auto reply = raw.read_reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->body, "1. Ali 100;");
+}
+
+TEST_F(FrontRequests, EveryReplyForbidsTypeSniffing) {
+    const struct {
+        std::string what;
+        std::string sent;
+        int status;
+    } cases[] = {
+        {"a command", post_request("komut=vericekme"), 200},
+        {"a refused command", post_request("komut=nothing"), 400},
+        {"the page", "GET / HTTP/1.1\r\nHost: x\r\n\r\n", 200},
+        {"a wrong method", "GET /gamedata/veri.php HTTP/1.1\r\nHost: x\r\n\r\n", 405},
+        {"an unknown path", "GET /nothing HTTP/1.1\r\nHost: x\r\n\r\n", 404},
+        {"a refused framing", "HELLO THERE\r\n\r\n", 400},
+    };
+    for (const auto& c : cases) {
+        RawClient raw(server().port());
+        raw.send(c.sent);
+        const auto reply = raw.read_reply();
+        ASSERT_TRUE(reply) << c.what;
+        EXPECT_EQ(reply->status, c.status) << c.what;
+        EXPECT_EQ(reply->header("x-content-type-options"), "nosniff") << c.what;
+    }
+}
+
+// Fields other than the command's are ignored, so padding sets the exact size of a real write.
+std::string update_of_size(int score, std::size_t size) {
+    std::string body =
+        "komut=veriguncelle&skorum=" + std::to_string(score) + "&isim=Ali&kid=5&pad=";
+    body.append(size - body.size(), 'x');
+    return body;
+}
+
+TEST_F(FrontRequests, TheBodyLimitIsExactly8192Bytes) {
+    const auto at_limit = client().post_body(update_of_size(700, 8192));
+    EXPECT_EQ(at_limit.status, 200) << at_limit.body;
+    EXPECT_EQ(client().board().body, "1. Ali 700;");
+    const std::string over = update_of_size(800, 8193);
+    expect_refused(post_request(over), 413, "Content-Length 8193");
+    std::string chunked = "POST /gamedata/veri.php HTTP/1.1\r\nHost: x\r\n"
+                          "Transfer-Encoding: chunked\r\n\r\n";
+    chunked += "1000\r\n" + over.substr(0, 4096) + "\r\n";
+    chunked += "1001\r\n" + over.substr(4096) + "\r\n0\r\n\r\n";
+    expect_refused(chunked, 413, "8193 bytes in chunks");
+    EXPECT_EQ(client().board().body, "1. Ali 700;");
+}
+
 TEST_F(FrontRequests, ChunkedBodiesWithinTheLimitAreServed) {
     RawClient raw(server().port());
     raw.send("POST /gamedata/veri.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"

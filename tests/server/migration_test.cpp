@@ -3,7 +3,7 @@
 
 #include "server_fixture.h"
 
-#include "server/sqlite_db.h"
+#include "server/store/sqlite_db.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "server/name_key.h"
-#include "server/name_rules.h"
+#include "server/rules/name_key.h"
+#include "server/rules/name_rules.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "server_fixture.h"
 
-#include "server/leaderboard_page.h"
+#include "server/rules/leaderboard_page.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "server_fixture.h"
 
-#include "server/rate_limiter.h"
+#include "server/http/rate_limiter.h"
 
 #include <httplib.h>
 

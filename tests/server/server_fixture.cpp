@@ -1,7 +1,7 @@
 #include "server_fixture.h"
 
 #include "protocol/commands.h"
-#include "server/postgres_connection.h"
+#include "server/store/postgres_connection.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,12 @@
 // Several servers on one PostgreSQL database answer as one: a name claimed through both at once has
-// one owner, and killing one server under write load loses no write it acknowledged.
+// one owner, each server's board shows the other's writes at once, and killing one server under
+// write load loses no write it acknowledged.
 
 #include "server_fixture.h"
 
 #include "protocol/reply.h"
-#include "server/name_key.h"
-#include "server/postgres_store.h"
+#include "server/rules/name_key.h"
+#include "server/store/postgres_store.h"
 
 #include <signal.h>
 #include <spawn.h>
@@ -15,8 +16,11 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
+#include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 extern char** environ;
@@ -148,6 +152,66 @@ std::pair<pid_t, int> spawn_server(const std::string& url) {
     const int port = std::fgets(line, sizeof line, out) != nullptr ? std::atoi(line) : 0;
     std::fclose(out);
     return {pid, port};
+}
+
+// Each server keeps its board in memory; a write through either shows on the other's board a
+// round trip after it is acknowledged, well before the once-a-second refresh that covers a
+// server killed between its commit and its notification.
+// A server process, stopped with SIGTERM at the end of the test.
+class Spawned {
+public:
+    explicit Spawned(const std::string& url) { std::tie(pid_, port_) = spawn_server(url); }
+    ~Spawned() {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    Spawned(const Spawned&) = delete;
+    Spawned& operator=(const Spawned&) = delete;
+    int port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    int port_ = 0;
+};
+
+TEST_F(SharedPostgres, EachServersBoardShowsTheOthersWritesAtOnce) {
+    const Spawned a(url_);
+    const Spawned b(url_);
+    const int port_a = a.port();
+    const int port_b = b.port();
+    ASSERT_GT(port_a, 0);
+    ASSERT_GT(port_b, 0);
+    const int ports[] = {port_a, port_b};
+    Poster posters[] = {Poster(port_a), Poster(port_b)};
+    for (Poster& p : posters) {
+        EXPECT_EQ(p.board().body, ""); // read once, then kept
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::duration slowest{};
+    for (int round = 1; round <= 20; ++round) {
+        Poster& writer = posters[round % 2];
+        Poster& reader = posters[1 - round % 2];
+        const std::string name = "yazar" + std::to_string(round);
+        ASSERT_EQ(writer.update(name, round, round * 100).body, "eklendi;");
+        const auto acknowledged = Clock::now();
+        const std::string top = "1. " + name + " " + std::to_string(round * 100);
+        // The writer's own board has it for the next request.
+        EXPECT_EQ(protocol::used_pieces(writer.board().body).front(), top);
+        std::string seen;
+        while (Clock::now() - acknowledged < std::chrono::milliseconds(400)) {
+            const auto pieces = protocol::used_pieces(reader.board().body);
+            seen = pieces.empty() ? "" : pieces.front();
+            if (seen == top) {
+                break;
+            }
+        }
+        EXPECT_EQ(seen, top) << "round " << round << " through port " << ports[round % 2];
+        slowest = std::max(slowest, Clock::now() - acknowledged);
+    }
+    std::cout << "slowest: "
+              << std::chrono::duration_cast<std::chrono::microseconds>(slowest).count()
+              << " us from a write's acknowledgement to the other server's board\n";
 }
 
 TEST_F(SharedPostgres, KillingOneServerUnderWriteLoadLosesNoAcknowledgedWrite) {

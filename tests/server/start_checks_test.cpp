@@ -12,6 +12,7 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -165,6 +166,33 @@ TEST_F(StartChecks, MissingFolder) {
         fs::create_directory(folder_);
         give(folder_);
     });
+}
+
+// A second server on a file another one serves would write beside it and leave the first
+// serving a stale board: it is refused, in another process or in the same one, naming the file
+// and the holder, and once the first has stopped the file is free again.
+TEST_F(StartChecks, SecondServerOnOneFile) {
+    make_database();
+    auto options = server_test::test_options(dir_);
+    options.db_path = db_;
+    auto first = std::make_unique<server::ScoreServer>(options);
+    first->start();
+    const std::string in_use = "cannot open database " + db_ +
+                               ": in use by another server process (pid " +
+                               std::to_string(getpid()) + ", lock file " + db_ + ".lock)";
+    const Outcome other_process = run();
+    EXPECT_EQ(other_process.exit_status, 1) << other_process.stderr_text;
+    EXPECT_NE(other_process.stderr_text.find(in_use), std::string::npos)
+        << other_process.stderr_text;
+    server::ScoreServer same_process(options);
+    try {
+        same_process.start();
+        ADD_FAILURE() << "a second server started on " << db_;
+    } catch (const server::StartError& e) {
+        EXPECT_NE(std::string(e.what()).find(in_use), std::string::npos) << e.what();
+    }
+    first.reset();
+    EXPECT_EQ(run().exit_status, -1) << "the file stays locked after its server stopped";
 }
 
 TEST(StartCheckErrors, StartThrowsWithTheReason) {

@@ -1,8 +1,8 @@
 // The browser game's static files: what is served, with which type, and which paths never reach
 // the disk outside the folder.
 #include "server/command_line.h"
-#include "server/static_files.h"
-#include "server/web_files.h"
+#include "server/http/static_files.h"
+#include "server/http/web_files.h"
 
 #include <gtest/gtest.h>
 

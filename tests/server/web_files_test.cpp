@@ -1,7 +1,7 @@
 // Delivering the browser game's files: the copy Accept-Encoding allows, the caching each kind of
 // name gets, 304 on a matching ETag, HEAD, and files sent from one shared copy or from disk, never
 // read whole per request.
-#include "server/web_files.h"
+#include "server/http/web_files.h"
 
 #include <gtest/gtest.h>
 

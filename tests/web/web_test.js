@@ -70,8 +70,12 @@ async function register(page, name) {
   await page.waitForFunction(() => Module.vhPersisted > 0, { timeout: 20000 });
   assert(page.sent.some(b => b.includes('komut=verisor') && b.includes('isim=' + name)),
          'no verisor for the name: ' + JSON.stringify(page.sent));
-  assert.strictEqual(await post({ komut: 'verisor', isim: name }), name + ';',
-                     'the server did not register the name');
+  let answer = '';
+  for (let i = 0; i < 50 && answer !== name + ';'; i++) { // the registration follows the check
+    answer = await post({ komut: 'verisor', isim: name });
+    if (answer !== name + ';') await t.sleep(200);
+  }
+  assert.strictEqual(answer, name + ';', 'the server did not register the name');
 }
 
 // Every button on screen at least MIN_TARGET tall and wide, every label's text MIN_TEXT.

@@ -1,0 +1,107 @@
+// The fixed step: take in the game's changes, step Bullet and the loose bodies, scan contacts,
+// write dynamic bodies' poses back, deliver the events.
+#include "engine/physics/world_impl.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/physics/loose_body.h"
+
+namespace engine {
+
+void PhysicsWorld::step(float dt) {
+    Impl& w = *impl_;
+    w.prepare();
+    for (size_t i = 0; i < w.records.size(); ++i)
+        w.sync_before_step(i);
+    w.prepare();
+    w.in_step = true;
+    w.world.stepSimulation(dt, 0);
+    w.world.release_predictive_contacts();
+    w.in_step = false;
+    for (Entry* r : w.loose_bodies)
+        step_loose_body(*r->rigid(), dt);
+    ++w.step_count;
+    // The scan reads which objects took part in this step before the write-back notes the next.
+    w.scan_contacts();
+    for (Entry* r : w.moved_controllers)
+        r->moved = false;
+    w.moved_controllers.clear();
+    w.write_back_all();
+    if (w.events.empty())
+        return;
+    std::vector<ContactEvent> events;
+    events.swap(w.events);
+    deliver_contact_events(*scene_, events);
+}
+
+void PhysicsWorld::Impl::write_back(Entry& r) {
+    btRigidBody& body = *r.rigid();
+    Pose now = pose_of(*r.object);
+    if (now != r.pose) {
+        // The game moved it while it slept, before its turn to be looked at: the game wins.
+        r.pose = now;
+        body.setCenterOfMassTransform(body_transform(r));
+        wake(r);
+        refresh_bounds(r);
+        return;
+    }
+    const btTransform& t = body.getWorldTransform();
+    Quat rotation = glm::normalize(to_quat(t.getRotation()));
+    Transform& tf = r.object->transform();
+    tf.set_rotation(rotation);
+    tf.set_position(to_vec(t.getOrigin()) - rotation * r.com);
+    r.pose = pose_of(*r.object);
+}
+
+void PhysicsWorld::Impl::hasten_sleep(const Entry& r, btRigidBody& body) {
+    float delay = std::max(r.params.sleep_delay, 0.0f);
+    if (delay >= gDeactivationTime || body.getActivationState() != ACTIVE_TAG)
+        return;
+    if (body.getDeactivationTime() >= delay && body.getDeactivationTime() < gDeactivationTime)
+        body.setDeactivationTime(gDeactivationTime);
+}
+
+void PhysicsWorld::Impl::write_back_all() {
+    nested.clear();
+    btAlignedObjectArray<btRigidBody*>& bodies = world.getNonStaticRigidBodies();
+    for (int i = 0; i < bodies.size(); ++i)
+        if (!bodies[i]->isStaticOrKinematicObject())
+            write_back_if_moved(*bodies[i]);
+    for (Entry* r : loose_bodies)
+        write_back_if_moved(*r->rigid());
+    if (nested.empty())
+        return;
+    std::stable_sort(nested.begin(), nested.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [depth, r] : nested)
+        write_back(*r);
+}
+
+void PhysicsWorld::Impl::write_back_if_moved(btRigidBody& body) {
+    bool active = body.isActive();
+    bool took_part = body.getUserIndex2() != 0;
+    body.setUserIndex2(active ? 1 : 0);
+    if (!active && !took_part)
+        return;
+    Entry& r = *record_of(&body);
+    if (active)
+        hasten_sleep(r, body);
+    sleeping[r.index] = active ? 0 : 1;
+    if (!active)
+        r.velocity_before = Vec3(0.0f);
+    if (r.object->transform().parent() == nullptr)
+        write_back(r);
+    else
+        nested.emplace_back(depth_of(*r.object), &r);
+}
+
+int PhysicsWorld::Impl::depth_of(const Object& o) {
+    int d = 0;
+    for (const Transform* t = o.transform().parent(); t != nullptr; t = t->parent())
+        ++d;
+    return d;
+}
+
+} // namespace engine

@@ -1,0 +1,243 @@
+#include "server/http/http_routes.h"
+
+#include "server/http/static_files.h"
+
+#include "server/rules/leaderboard_page.h"
+#include "server/rules/request.h"
+
+#include "protocol/commands.h"
+
+#include <boost/beast/http/field.hpp>
+
+#include <iostream>
+#include <variant>
+
+namespace server {
+namespace {
+
+namespace http = boost::beast::http;
+
+constexpr const char* text_type = "text/plain; charset=utf-8";
+// Addresses remembered by each rate limit: some 100 bytes each.
+constexpr std::size_t rate_limit_addresses = 65536;
+
+// What "veriguncelle" answers when it registered the name (see commands.cpp).
+constexpr std::string_view registered_reply = "eklendi;";
+
+std::string_view path_of(std::string_view target) {
+    return target.substr(0, target.find('?'));
+}
+
+} // namespace
+
+HttpResponse text_response(unsigned status, std::string body, unsigned version, bool keep_alive) {
+    HttpResponse res{static_cast<http::status>(status), version};
+    res.set(http::field::content_type, text_type);
+    res.set("X-Content-Type-Options", "nosniff");
+    res.body() = std::move(body);
+    res.keep_alive(keep_alive);
+    res.prepare_payload();
+    return res;
+}
+
+HttpRoutes::HttpRoutes(const Options& options, Commands& commands, Board& board)
+    : commands_(commands), board_(board), limit_loopback_(options.rate_limit_loopback),
+      web_dir_(options.web_dir), cors_origin_(options.cors_origin),
+      name_checks_(options.name_checks, rate_limit_addresses),
+      registrations_(options.registrations, rate_limit_addresses) {
+    if (!web_dir_.empty()) {
+        web_files_ = std::make_unique<WebFiles>(web_dir_);
+    }
+}
+
+HttpResponse HttpRoutes::answer(const HttpRequest& request, const ClientAddress& client) {
+    if (auto refused = refuse_route(request)) {
+        return std::move(*refused);
+    }
+    if (path_of(request.target()) == "/") {
+        return page(request);
+    }
+    if (is_web_path(path_of(request.target()))) {
+        return web_file(request);
+    }
+    return post_command(request, client);
+}
+
+std::optional<HttpResponse> HttpRoutes::answer_at_once(const HttpRequest& request) {
+    if (auto refused = refuse_route(request)) {
+        return refused;
+    }
+    if (path_of(request.target()) == "/") {
+        const auto board = board_.ready();
+        return board ? std::optional(page_of(request, *board)) : std::nullopt;
+    }
+    if (is_web_path(path_of(request.target()))) {
+        return std::nullopt; // files are read on a worker, never on an I/O thread
+    }
+    // The board is the most frequent command and needs no storage between commits. Read as
+    // the command would be, so that a malformed one is refused by the command as ever.
+    const auto form = protocol::decode_form(request.body());
+    const protocol::Field* komut =
+        form ? protocol::find_field(*form, protocol::field::command) : nullptr;
+    if (komut == nullptr || komut->value != protocol::command::fetch_board ||
+        !std::holds_alternative<FetchBoard>(parse_request(request.body()))) {
+        return std::nullopt;
+    }
+    const auto board = board_.ready();
+    if (!board) {
+        return std::nullopt;
+    }
+    auto res = text_response(200, board->reply, request.version(), request.keep_alive());
+    allow_origin(res);
+    return res;
+}
+
+std::optional<HttpResponse> HttpRoutes::refuse_route(const HttpRequest& request) {
+    const std::string_view path = path_of(request.target());
+    const bool keep = request.keep_alive();
+    if (path == protocol::endpoint_path) {
+        if (request.method() == http::verb::post) {
+            return std::nullopt;
+        }
+        auto res = text_response(405, "use POST", request.version(), keep);
+        res.set(http::field::allow, "POST");
+        return res;
+    }
+    if (is_web_path(path)) {
+        if (request.method() == http::verb::get || request.method() == http::verb::head) {
+            return std::nullopt;
+        }
+        auto res = text_response(405, "use GET", request.version(), keep);
+        res.set(http::field::allow, "GET, HEAD");
+        return res;
+    }
+    if (path == "/") {
+        if (request.method() == http::verb::get) {
+            return std::nullopt;
+        }
+        auto res = text_response(405, "use GET", request.version(), keep);
+        res.set(http::field::allow, "GET");
+        return res;
+    }
+    return text_response(404, "not found", request.version(), keep);
+}
+
+HttpResponse HttpRoutes::post_command(const HttpRequest& request, const ClientAddress& client) {
+    Limited answer;
+    try {
+        answer = limited_command(request.body(), client);
+    } catch (const std::exception& e) {
+        std::cerr << "voxelhammer-server: request failed: " << e.what() << '\n';
+        answer.reply = {500, "storage error"};
+    }
+    auto res = text_response(static_cast<unsigned>(answer.reply.status),
+                             std::move(answer.reply.body), request.version(), request.keep_alive());
+    if (answer.retry_after > 0) {
+        res.set(http::field::retry_after, std::to_string(answer.retry_after));
+    }
+    allow_origin(res);
+    return res;
+}
+
+bool HttpRoutes::is_web_path(std::string_view path) const {
+    if (web_dir_.empty() || path.substr(0, web_mount.size()) != web_mount) {
+        return false;
+    }
+    return path.size() == web_mount.size() || path[web_mount.size()] == '/';
+}
+
+// The path is taken as sent, without percent-decoding: the built game's files need no escapes,
+// and an escaped "%2e%2e" is then a name no file has, never a step out of the folder.
+HttpResponse HttpRoutes::web_file(const HttpRequest& request) {
+    WebRequest asked;
+    asked.path = path_of(request.target());
+    asked.accept_encoding = request[http::field::accept_encoding];
+    asked.if_none_match = request[http::field::if_none_match];
+    asked.head = request.method() == http::verb::head;
+    asked.version = request.version();
+    asked.keep_alive = request.keep_alive();
+    return web_files_->answer(asked);
+}
+
+void HttpRoutes::allow_origin(HttpResponse& res) const {
+    if (!cors_origin_.empty()) {
+        res.set(http::field::access_control_allow_origin, cors_origin_);
+    }
+}
+
+HttpRoutes::Limited HttpRoutes::limited_command(const std::string& body,
+                                                const ClientAddress& client) {
+    const bool limited = (!client.loopback || limit_loopback_) &&
+                         (name_checks_.enabled() || registrations_.enabled());
+    if (!limited) {
+        return {run_command(body)};
+    }
+    const auto form = protocol::decode_form(body);
+    const protocol::Field* komut =
+        form ? protocol::find_field(*form, protocol::field::command) : nullptr;
+    if (komut == nullptr) {
+        return {run_command(body)}; // refused as malformed by the command itself
+    }
+    const auto refuse = [](int seconds) { return Limited{{429, "too many requests"}, seconds}; };
+    if (komut->value == protocol::command::check_name) {
+        const int wait = name_checks_.take(client);
+        return wait > 0 ? refuse(wait) : Limited{run_command(body)};
+    }
+    if (komut->value == protocol::command::add_record) {
+        const int wait = registrations_.take(client);
+        return wait > 0 ? refuse(wait) : Limited{run_command(body)};
+    }
+    if (komut->value == protocol::command::update_score) {
+        // Whether it registers is only known after the store has answered: take a token and
+        // give it back if the name was already registered. Without a token, a name that is
+        // already registered may still have its score set; a free one is refused.
+        const int wait = registrations_.take(client);
+        if (wait == 0) {
+            Reply reply = run_command(body);
+            if (reply.status != 200 || reply.body != registered_reply) {
+                registrations_.give_back(client);
+            }
+            return {std::move(reply)};
+        }
+        const protocol::Field* name = protocol::find_field(*form, protocol::field::name);
+        if (name != nullptr && name_is_free(*name)) {
+            return refuse(wait);
+        }
+        return {run_command(body)};
+    }
+    return {run_command(body)};
+}
+
+// Asked the way a client would ask, so that the name's rules and key are the commands' own.
+bool HttpRoutes::name_is_free(const protocol::Field& name) {
+    const Reply found = commands_.handle(protocol::encode_form(
+        {{std::string(protocol::field::command), std::string(protocol::command::check_name)},
+         {std::string(protocol::field::name), name.value}}));
+    return found.status == 200 && found.body == std::string(protocol::name_free) + ";";
+}
+
+Reply HttpRoutes::run_command(const std::string& body) {
+    return commands_.handle(body);
+}
+
+HttpResponse HttpRoutes::page(const HttpRequest& request) {
+    try {
+        return page_of(request, *board_.current());
+    } catch (const std::exception& e) {
+        std::cerr << "voxelhammer-server: page failed: " << e.what() << '\n';
+        return text_response(500, "storage error", request.version(), request.keep_alive());
+    }
+}
+
+HttpResponse HttpRoutes::page_of(const HttpRequest& request, const BoardSnapshot& board) {
+    HttpResponse res{http::status::ok, request.version()};
+    res.set(http::field::content_type, "text/html; charset=utf-8");
+    res.set("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'");
+    res.set("X-Content-Type-Options", "nosniff");
+    res.body() = leaderboard_page(board.lines);
+    res.keep_alive(request.keep_alive());
+    res.prepare_payload();
+    return res;
+}
+
+} // namespace server

@@ -1,0 +1,73 @@
+#pragma once
+
+// What a whole request is answered: "/gamedata/veri.php" runs the commands, "/" shows the page,
+// and the per-address rate limits are applied first. Runs on a worker thread and may block on
+// storage.
+
+#include "server/http/client_address.h"
+#include "server/http/rate_limiter.h"
+#include "server/options.h"
+#include "server/http/reply_body.h"
+#include "server/http/web_files.h"
+#include "server/rules/board.h"
+#include "server/rules/score_commands.h"
+
+#include "protocol/form.h"
+
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace server {
+
+using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
+// Replies are text made for them, or a web file from the shared cache or from disk.
+using HttpResponse = boost::beast::http::response<ReplyBody>;
+
+// A text/plain reply with its length set.
+HttpResponse text_response(unsigned status, std::string body, unsigned version, bool keep_alive);
+
+class HttpRoutes {
+public:
+    HttpRoutes(const Options& options, Commands& commands, Board& board);
+
+    // On a worker: may read and write storage.
+    HttpResponse answer(const HttpRequest& request, const ClientAddress& client);
+    // On an I/O thread: the answer when it needs no storage (a refusal, or the board or page
+    // while no commit has come since the board was read), otherwise none. Never blocks.
+    std::optional<HttpResponse> answer_at_once(const HttpRequest& request);
+
+private:
+    HttpResponse post_command(const HttpRequest& request, const ClientAddress& client);
+    struct Limited {
+        Reply reply;
+        int retry_after = 0; // seconds, for a 429
+    };
+    // The command's reply, unless the client's rate limit refuses it (429).
+    Limited limited_command(const std::string& body, const ClientAddress& client);
+    bool name_is_free(const protocol::Field& name);
+    Reply run_command(const std::string& body);
+    HttpResponse page(const HttpRequest& request);
+    HttpResponse page_of(const HttpRequest& request, const BoardSnapshot& board);
+    // A refusal of the method or path, which needs nothing stored; none for a request served.
+    std::optional<HttpResponse> refuse_route(const HttpRequest& request);
+    // The browser game's files under "/play" (web_files.h).
+    HttpResponse web_file(const HttpRequest& request);
+    bool is_web_path(std::string_view path) const;
+    // A command's reply, readable by a page of the configured origin.
+    void allow_origin(HttpResponse& res) const;
+
+    Commands& commands_;
+    Board& board_;
+    const bool limit_loopback_;
+    const std::string web_dir_;
+    std::unique_ptr<WebFiles> web_files_; // with --web
+    const std::string cors_origin_;
+    RateLimiter name_checks_;
+    RateLimiter registrations_;
+};
+
+} // namespace server

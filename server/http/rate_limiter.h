@@ -1,0 +1,57 @@
+#pragma once
+
+// A token bucket per client address. The table of addresses is bounded: when it is full the
+// address seen least recently is forgotten (it starts again with a full bucket), so a flood of
+// addresses costs memory up to the bound and no more.
+
+#include "server/http/client_address.h"
+#include "server/options.h"
+
+#include <chrono>
+#include <cstddef>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+
+namespace server {
+
+class RateLimiter {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    RateLimiter(RateLimit limit, std::size_t max_addresses);
+    RateLimiter(const RateLimiter&) = delete;
+    RateLimiter& operator=(const RateLimiter&) = delete;
+
+    bool enabled() const { return limit_.per_minute > 0; }
+
+    // Takes a token for the address: 0 when there was one, otherwise the whole seconds until
+    // there will be (at least 1), for a Retry-After header.
+    int take(const ClientAddress& address, Clock::time_point now = Clock::now());
+    // Returns a token taken for a request that turned out not to need one.
+    void give_back(const ClientAddress& address);
+    // Whether the address has a token now, without taking it.
+    bool has_token(const ClientAddress& address, Clock::time_point now = Clock::now());
+
+    std::size_t addresses() const;
+
+private:
+    struct Bucket {
+        ClientAddress address;
+        double tokens = 0;
+        Clock::time_point filled;
+    };
+    using Recent = std::list<Bucket>; // most recently used first
+
+    Bucket& bucket(const ClientAddress& address, Clock::time_point now);
+    void refill(Bucket& b, Clock::time_point now) const;
+
+    const RateLimit limit_;
+    const double per_second_;
+    const std::size_t max_addresses_;
+    mutable std::mutex mutex_;
+    Recent recent_;
+    std::unordered_map<ClientAddress, Recent::iterator, ClientAddressHash> index_;
+};
+
+} // namespace server

@@ -1,0 +1,80 @@
+// The commands' meaning: what each one reads or writes, and what it answers.
+
+#include "server/rules/score_commands.h"
+
+#include "protocol/commands.h"
+
+namespace server {
+namespace {
+
+// The game reads no reply of the two score commands; these say what happened, for people and
+// tests.
+constexpr std::string_view added = "eklendi;";
+constexpr std::string_view already_registered = "kayitli;";
+constexpr std::string_view score_set = "guncellendi;";
+constexpr std::string_view not_yours = "isim belongs to another kid";
+constexpr std::string_view bound_to_a_kid = "isim belongs to a kid";
+
+NewPlayer new_player(const PlayerName& name, std::int32_t score,
+                     std::optional<std::int32_t> player_number) {
+    return NewPlayer{name.text, name.key, player_number, score};
+}
+
+Reply refusal(const std::optional<std::int32_t>& player_number) {
+    return {403, std::string(player_number ? not_yours : bound_to_a_kid)};
+}
+
+} // namespace
+
+Reply Commands::handle(std::string_view body) {
+    return std::visit(*this, parse_request(body));
+}
+
+Reply Commands::operator()(const BadRequest& bad) {
+    return {400, bad.reason};
+}
+
+Reply Commands::operator()(const CheckName& check) {
+    const auto player = store_.find(check.name.key);
+    if (!player) {
+        return {200, std::string(protocol::name_free) + ";"};
+    }
+    return {200, player->name + ";"};
+}
+
+Reply Commands::operator()(const FetchBoard&) {
+    return {200, board_.current()->reply};
+}
+
+// A write without "kid" (the test console's) may only touch names registered without one; a name
+// bound to a player number is refused, so a missing field cannot stand in for someone's number.
+// Who holds a name never changes once it is registered, so looking after the insert is safe.
+Reply Commands::operator()(const AddRecord& add) {
+    if (store_.add(new_player(add.name, add.score, add.player_number))) {
+        board_.written(add.name.key, add.score);
+        return {200, std::string(added)};
+    }
+    if (!add.player_number) {
+        const auto holder = store_.find(add.name.key);
+        if (holder && holder->player_number) {
+            return refusal(add.player_number);
+        }
+    }
+    return {200, std::string(already_registered)};
+}
+
+Reply Commands::operator()(const UpdateScore& update) {
+    switch (store_.set_score(new_player(update.name, update.score, update.player_number))) {
+    case ScoreOutcome::updated:
+        board_.written(update.name.key, update.score);
+        return {200, std::string(score_set)};
+    case ScoreOutcome::registered:
+        board_.written(update.name.key, update.score);
+        return {200, std::string(added)};
+    case ScoreOutcome::refused:
+        break;
+    }
+    return refusal(update.player_number);
+}
+
+} // namespace server

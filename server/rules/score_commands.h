@@ -1,0 +1,37 @@
+#pragma once
+
+// The four commands of "/gamedata/veri.php": a request body in, a status and a reply body out.
+
+#include "server/rules/board.h"
+#include "server/rules/request.h"
+#include "server/store/player_store.h"
+
+#include <string>
+#include <string_view>
+
+namespace server {
+
+struct Reply {
+    int status = 200;
+    std::string body;
+};
+
+class Commands {
+public:
+    Commands(PlayerStore& store, Board& board) : store_(store), board_(board) {}
+
+    // Storage failures propagate as exceptions; nothing was acknowledged then.
+    Reply handle(std::string_view body);
+
+    Reply operator()(const BadRequest& bad);
+    Reply operator()(const CheckName& check);
+    Reply operator()(const FetchBoard& fetch);
+    Reply operator()(const AddRecord& add);
+    Reply operator()(const UpdateScore& update);
+
+private:
+    PlayerStore& store_;
+    Board& board_;
+};
+
+} // namespace server

@@ -1,0 +1,199 @@
+// The players table on PostgreSQL: the schema, the prepared statements, and the store's calls.
+
+#include "server/store/postgres_store.h"
+
+#include <array>
+
+namespace server {
+namespace {
+
+// The same meaning as the SQLite table (player_schema.cpp). seq comes from a sequence, which
+// writers in any number of processes draw from without waiting for each other; values left
+// unused by a write that changed nothing only leave gaps.
+constexpr const char* create_schema = R"sql(
+SELECT pg_advisory_xact_lock(5171184021);
+CREATE TABLE IF NOT EXISTS players_schema (version integer NOT NULL);
+CREATE TABLE IF NOT EXISTS players (
+    id            bigint  GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    name          text    NOT NULL,
+    name_key      text    NOT NULL UNIQUE,
+    player_number integer,
+    score         integer NOT NULL,
+    seq           bigint  NOT NULL
+);
+CREATE INDEX IF NOT EXISTS players_by_rank ON players (score DESC, seq ASC);
+CREATE SEQUENCE IF NOT EXISTS players_seq;
+INSERT INTO players_schema (version) SELECT 2 WHERE NOT EXISTS (SELECT 1 FROM players_schema);
+)sql";
+
+constexpr const char* find_sql =
+    "SELECT name, player_number, score FROM players WHERE name_key = $1";
+
+constexpr const char* add_sql = "INSERT INTO players (name, name_key, player_number, score, seq) "
+                                "VALUES ($1, $2, $3::integer, $4::integer, nextval('players_seq')) "
+                                "ON CONFLICT (name_key) DO NOTHING";
+
+// Registration and update in one statement: a free key is inserted; a taken one is updated only
+// when its player number is this one (NULL matching NULL), which returns the row; any other owner
+// returns no row. xmax is 0 only in a row this statement inserted. An unchanged score keeps its
+// place in the order of arrival.
+constexpr const char* set_score_sql =
+    "INSERT INTO players AS p (name, name_key, player_number, score, seq) "
+    "VALUES ($1, $2, $3::integer, $4::integer, nextval('players_seq')) "
+    "ON CONFLICT (name_key) DO UPDATE SET score = excluded.score, "
+    "seq = CASE WHEN p.score = excluded.score THEN p.seq ELSE excluded.seq END "
+    "WHERE p.player_number IS NOT DISTINCT FROM excluded.player_number "
+    "RETURNING (p.xmax = 0) AS inserted";
+
+constexpr const char* best_sql =
+    "SELECT name, score FROM players ORDER BY score DESC, seq ASC LIMIT $1::integer";
+
+// Bulk registration: this many rows per statement.
+constexpr std::size_t add_many_rows = 500;
+
+std::string add_many_sql() {
+    std::string sql = "INSERT INTO players (name, name_key, player_number, score, seq) VALUES ";
+    for (std::size_t row = 0; row < add_many_rows; ++row) {
+        const std::size_t p = row * 4;
+        sql += row == 0 ? "" : ", ";
+        sql += "($" + std::to_string(p + 1) + ", $" + std::to_string(p + 2) + ", $" +
+               std::to_string(p + 3) + "::integer, $" + std::to_string(p + 4) +
+               "::integer, nextval('players_seq'))";
+    }
+    return sql + " ON CONFLICT (name_key) DO NOTHING";
+}
+
+void prepare_statements(PgConnection& conn) {
+    conn.prepare("find", find_sql);
+    conn.prepare("add", add_sql);
+    conn.prepare("set_score", set_score_sql);
+    conn.prepare("best", best_sql);
+    conn.prepare("add_many", add_many_sql());
+}
+
+void create_or_check_schema(PgConnection& conn, const std::string& url) {
+    conn.exec("BEGIN");
+    try {
+        conn.exec(create_schema);
+        conn.prepare("schema_version", "SELECT version FROM players_schema");
+        const PgResult version = conn.run("schema_version", {});
+        if (version.rows() != 1 || version.integer(0, 0) != postgres_schema_version) {
+            throw std::runtime_error(describe_postgres_url(url) + " holds players schema version " +
+                                     (version.rows() == 1 ? version.text(0, 0) : "?") +
+                                     ", this server knows " +
+                                     std::to_string(postgres_schema_version));
+        }
+        // Fails now, at start, rather than on the first player's write (a read-only server or
+        // role, a table this role may not write).
+        conn.exec("UPDATE players_schema SET version = version");
+        conn.exec("COMMIT");
+    } catch (...) {
+        conn.exec("ROLLBACK");
+        throw;
+    }
+}
+
+void push_player(std::vector<PgParam>& params, const NewPlayer& p) {
+    params.emplace_back(p.name);
+    params.emplace_back(p.key);
+    params.emplace_back(p.player_number ? PgParam(std::to_string(*p.player_number)) : PgParam());
+    params.emplace_back(std::to_string(p.score));
+}
+
+std::vector<PgParam> player_params(const NewPlayer& p) {
+    std::vector<PgParam> params;
+    push_player(params, p);
+    return params;
+}
+
+// Makes or checks the tables and readies one pooled connection; then the URL, for the listener
+// of changes, which starts once the tables are there.
+std::string ready_database(PostgresPool& pool, const std::string& url) {
+    PgConnection first(url);
+    create_or_check_schema(first, url);
+    pool.borrow(); // one connection ready, and the statements known to prepare
+    return url;
+}
+
+} // namespace
+
+bool is_postgres_url(const std::string& db) {
+    return db.starts_with("postgres://") || db.starts_with("postgresql://");
+}
+
+PostgresStore::PostgresStore(const std::string& url, int max_connections)
+    : pool_(url, max_connections, prepare_statements), changes_(ready_database(pool_, url)) {}
+
+std::optional<Player> PostgresStore::find(std::string_view key) {
+    const std::array<PgParam, 1> params{std::string(key)};
+    const PgResult r = pool_.borrow()->run("find", params);
+    if (r.rows() == 0) {
+        return std::nullopt;
+    }
+    Player player{r.text(0, 0), std::nullopt, static_cast<std::int32_t>(r.integer(0, 2))};
+    if (!r.is_null(0, 1)) {
+        player.player_number = static_cast<std::int32_t>(r.integer(0, 1));
+    }
+    return player;
+}
+
+bool PostgresStore::add(const NewPlayer& player) {
+    const bool added = pool_.borrow()->run("add", player_params(player)).affected() == 1;
+    if (added) {
+        changes_.committed();
+    }
+    return added;
+}
+
+ScoreOutcome PostgresStore::set_score(const NewPlayer& player) {
+    const PgResult r = pool_.borrow()->run("set_score", player_params(player));
+    if (r.rows() == 0) {
+        return ScoreOutcome::refused;
+    }
+    changes_.committed();
+    return r.text(0, 0) == "t" ? ScoreOutcome::registered : ScoreOutcome::updated;
+}
+
+std::vector<BoardLine> PostgresStore::best(int count) {
+    const std::array<PgParam, 1> params{std::to_string(count)};
+    const PgResult r = pool_.borrow()->run("best", params);
+    std::vector<BoardLine> lines;
+    lines.reserve(static_cast<std::size_t>(r.rows()));
+    for (int row = 0; row < r.rows(); ++row) {
+        lines.push_back({r.text(row, 0), static_cast<std::int32_t>(r.integer(row, 1))});
+    }
+    return lines;
+}
+
+std::size_t PostgresStore::add_all(std::span<const NewPlayer> players) {
+    auto conn = pool_.borrow();
+    std::size_t added = 0;
+    conn->exec("BEGIN");
+    try {
+        std::size_t i = 0;
+        for (; i + add_many_rows <= players.size(); i += add_many_rows) {
+            std::vector<PgParam> params;
+            params.reserve(add_many_rows * 4);
+            for (const NewPlayer& p : players.subspan(i, add_many_rows)) {
+                push_player(params, p);
+            }
+            added += static_cast<std::size_t>(conn->run("add_many", params).affected());
+        }
+        for (; i < players.size(); ++i) {
+            added +=
+                static_cast<std::size_t>(conn->run("add", player_params(players[i])).affected());
+        }
+        conn->exec("COMMIT");
+        changes_.committed();
+    } catch (...) {
+        // A connection left inside a transaction is not reused (PgConnection::healthy).
+        try {
+            conn->exec("ROLLBACK");
+        } catch (...) {
+        }
+        throw;
+    }
+    return added;
+}
+
+} // namespace server

@@ -1,0 +1,80 @@
+// The SQLite store: reads on pooled connections, writes through the one writer.
+
+#include "server/store/sqlite_store.h"
+
+#include "server/store/player_schema.h"
+
+namespace server {
+namespace {
+
+// The writer's page cache holds the pages that writes to 100,000 players touch (about 10 MB of
+// table and indexes); with SQLite's default of 2 MB most updates read their pages from the file
+// again, several per write.
+constexpr const char* writer_cache = "PRAGMA cache_size = -65536"; // KiB
+
+// A checkpoint copies the log into the file and syncs it, on the writer thread and inside the
+// commit that filled the log, so it holds back that whole batch. Larger ones are rarer and copy a
+// page written by many commits once. (Copying on a thread of its own measured slower: under
+// steady writes its checkpoints never caught up with the log, which then never restarted.)
+constexpr const char* writer_checkpoint = "PRAGMA wal_autocheckpoint = 10000"; // pages, 40 MB
+
+Database open_writer(const std::string& path) {
+    Database db = open_players_database(path, Database::Access::read_write);
+    db.exec(writer_cache);
+    db.exec(writer_checkpoint);
+    return db;
+}
+
+} // namespace
+
+SqliteStore::SqliteStore(const std::string& path)
+    : lock_(path), readers_(path), writer_(SqlitePlayers(open_writer(path)), {}) {}
+
+SqliteStore::~SqliteStore() {
+    readers_.close_idle();
+}
+
+std::optional<Player> SqliteStore::find(std::string_view key) {
+    return readers_.borrow()->find(key);
+}
+
+bool SqliteStore::add(const NewPlayer& player) {
+    bool was_free = false;
+    writer_.run([&](SqlitePlayers& store) { was_free = store.add(player); });
+    return was_free;
+}
+
+ScoreOutcome SqliteStore::set_score(const NewPlayer& player) {
+    ScoreOutcome outcome = ScoreOutcome::refused;
+    writer_.run([&](SqlitePlayers& store) { outcome = store.set_score(player); });
+    return outcome;
+}
+
+std::vector<BoardLine> SqliteStore::best(int count) {
+    return readers_.borrow()->best(count);
+}
+
+std::size_t SqliteStore::add_all(std::span<const NewPlayer> players) {
+    std::size_t added = 0;
+    // One job: the queue's transaction holds all of them.
+    writer_.run([&](SqlitePlayers& store) {
+        for (const NewPlayer& p : players) {
+            added += store.add(p) ? 1 : 0;
+        }
+    });
+    return added;
+}
+
+int SqliteStore::writer_synchronous() {
+    int level = -1;
+    writer_.run([&](SqlitePlayers& store) {
+        Statement pragma = store.database().prepare("PRAGMA synchronous");
+        Query q = pragma.use();
+        if (q.step()) {
+            level = static_cast<int>(q.column_int(0));
+        }
+    });
+    return level;
+}
+
+} // namespace server
