@@ -50,9 +50,7 @@ async function levelFps(browser, url) {
   await t.sleep(300);
   await t.tapButton(page, 'Canvas/NamePanel/ConfirmButton');
   await page.waitForFunction(() => Module.vhPersisted > 0, { timeout: 20000 });
-  await t.tapButton(page, 'Canvas/PlayButton');
-  await page.waitForFunction(() => getComputedStyle(document.getElementById('fullscreen')).display
-                             === 'block', { timeout: 30000 });
+  await t.startLevel(page);
   await t.sleep(3000); // the level's first frames build its meshes
   const before = await page.evaluate(() => [Module.vhFrames, performance.now()]);
   await t.sleep(SECONDS * 1000);

@@ -99,5 +99,33 @@ async function countTraffic(page) {
   return traffic;
 }
 
-module.exports = { launch, chromiumArgs, PHONE_PORTRAIT, PHONE_LANDSCAPE, FAST_4G, sleep,
+// Whether a level or the arena is being played (the page shows its full-screen button).
+async function playing(page, timeout) {
+  try {
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('fullscreen')).display
+                               === 'block', { timeout });
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+// Into level 1 from the menu once a name is registered: confirming the name may already have
+// started it; otherwise play does.
+async function startLevel(page) {
+  if (!(await playing(page, 3000))) {
+    await tapButton(page, 'Canvas/PlayButton');
+    if (!(await playing(page, 30000))) throw new Error('level 1 did not start');
+  }
+  // The level opens with the local ad layer's rewarded video: its close control is at the
+  // screen's top right corner, 56 reference pixels square, 16 in from the edges.
+  await sleep(6000);
+  const close = await page.evaluate(() => {
+    const c = Module.canvas.getBoundingClientRect(), s = Math.min(c.width / 1280, c.height / 720);
+    return { x: c.right - 44 * s, y: c.top + 44 * s };
+  });
+  await tap(page, close);
+}
+
+module.exports = { playing, startLevel, launch, chromiumArgs, PHONE_PORTRAIT, PHONE_LANDSCAPE, FAST_4G, sleep,
                    waitFirstFrame, uiState, button, centre, tap, tapButton, fields, countTraffic };

@@ -62,8 +62,9 @@ async function typeName(page, name) {
     document.activeElement.tagName + '#' + document.activeElement.id);
   assert.strictEqual(focused, 'INPUT#vh-entry', 'the tap did not focus the page\'s input');
   await page.keyboard.type(name, { delay: 30 });
-  await page.waitForFunction(n => Module.vhEntry.shown().some(f => f.text === n), { timeout: 5000 },
-                             name);
+  // The field may hold a name already: what was typed ends it.
+  await page.waitForFunction(n => Module.vhEntry.shown().some(f => f.text.endsWith(n)),
+                             { timeout: 5000 }, name);
 }
 
 async function register(page, name) {
@@ -151,9 +152,7 @@ async function phone(browser) {
   const gone = await page.$eval('#vh-entry', e => getComputedStyle(e).display);
   assert.strictEqual(gone, 'none', 'the input stayed after the field lost the focus');
 
-  await t.tapButton(page, 'Canvas/PlayButton'); // a registered player plays level 1
-  await page.waitForFunction(() => getComputedStyle(document.getElementById('fullscreen')).display
-                             === 'block', { timeout: 30000 });
+  await t.startLevel(page); // a registered player plays level 1
   await t.sleep(3000);
   await page.screenshot({ path: path.join(shots, 'phone_portrait_level1.png') });
   await page.setViewport(t.PHONE_LANDSCAPE);
