@@ -1,38 +1,18 @@
-// Fingerprints of what the next drawn frame would show, so the window can skip drawing a frame
-// that would look exactly like the one on screen: a still menu then costs almost nothing, on a
-// phone's battery as on a software renderer. Two of them, so a moving scene pays little:
-// - the placement: which objects with drawn components exist, whether they show and where
-//   (world matrices), the screen's size, the pointer's highlight, a focused field's caret phase
-//   and the local ads; cheap and without allocation;
-// - the content: the drawn components' scene fields, through the class registry's field lists
-//   (so a field a drawn class gains later is covered); dearer, made only when the placement
-//   has not changed.
+// Whether to draw the next frame: not when it would look exactly like the one on screen, so a
+// still menu costs almost nothing, on a phone's battery as on a software renderer. The renderer
+// fingerprints what it is about to draw (engine::Renderer::placement_fingerprint and
+// content_fingerprint), so whatever it draws counts, whatever the class that made it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 
-#include "engine/ui/ui_builder.h"
-#include "engine/ui/ui_layout.h"
-
-namespace engine {
-class Scene;
-}
-
 namespace app {
 
-// Above this many drawn components, a scene is taken to be changing anyway and no fingerprint
-// is made: hashing would cost more than it saves.
+// Above this many drawn boxes, models and UI elements, a scene is taken to be changing anyway
+// and no fingerprint is made: hashing would cost more than it saves.
 constexpr size_t kSignatureLimit = 600;
-
-// Nothing when the frame must be drawn regardless: a full-screen ad is counting down, or the
-// scene has more drawn components than `limit`.
-std::optional<uint64_t> placement_signature(const engine::Scene& scene,
-                                            const engine::ScreenSize& screen,
-                                            const engine::UiHighlight& highlight,
-                                            size_t limit = kSignatureLimit);
-uint64_t content_signature(const engine::Scene& scene);
 
 // Frame by frame, whether to draw: not when both fingerprints match the frame on screen. The
 // content of the drawn frame is fingerprinted only once its placement has held still for a

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/options.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "server/score_server.h"
 
 namespace app {

@@ -1,7 +1,7 @@
 // The notice shown in the window for a build index that has no scene.
 #include "app/missing_scene.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"

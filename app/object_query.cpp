@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "engine/core/engine.h"
 #include "engine/core/fields.h"
+#include "engine/runtime/engine.h"
 
 namespace app {
 

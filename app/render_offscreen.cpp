@@ -1,10 +1,10 @@
 // Offscreen drawing for headless screenshots, made at the first one.
 #include "app/render_offscreen.h"
 
-#include "engine/core/engine.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader_program.h"
+#include "engine/runtime/engine.h"
 
 namespace app {
 

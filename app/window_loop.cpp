@@ -390,10 +390,11 @@ void WindowLoop::wait_while_inactive() {
 
 bool WindowLoop::needs_drawing(double now) {
     const bool forced = must_draw_ || overlay_shown_ || now - drawn_at_ >= kRedrawAtLeastEvery;
-    const engine::Scene& scene = engine_.scene();
+    const engine::ScreenSize s = screen();
+    renderer_.prepare(engine_.scene(), int(s.width), int(s.height), ui_.highlight());
     if (!redraw_.should_draw(
-            placement_signature(scene, screen(), ui_.highlight()),
-            [&] { return content_signature(scene); }, forced))
+            renderer_.placement_fingerprint(kSignatureLimit),
+            [&] { return renderer_.content_fingerprint(); }, forced))
         return false;
     drawn_at_ = now;
     must_draw_ = false;
@@ -408,8 +409,7 @@ void WindowLoop::run_frame(double step) {
     engine_.frame();
     show_missing_scene_notice(engine_);
     if (needs_drawing(start)) {
-        engine::ScreenSize s = screen();
-        renderer_.draw(engine_.scene(), int(s.width), int(s.height), ui_.highlight());
+        renderer_.draw_prepared();
         if (overlay_shown_ && overlay_)
             draw_overlay(start);
         context_.swap();

@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/engine.h"
 #include "engine/platform/text_entry_host.h"
 #include "engine/render/gl_context.h"
+#include "engine/runtime/engine.h"
 
 namespace app {
 

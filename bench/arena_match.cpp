@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/runtime/engine.h"
 #include "game/arena/demo_stage.h"
 #include "game/arena/enemy_behaviour.h"
 #include "game/game_classes.h"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/assets/template_store.h"
-#include "engine/core/engine.h"
 #include "engine/physics/physics_world.h"
+#include "engine/runtime/engine.h"
 
 namespace {
 

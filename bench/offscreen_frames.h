@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
+#include "engine/runtime/engine.h"
 
 namespace bench {
 

@@ -3,9 +3,9 @@
 // screenshot. Prints the time per frame; asserts nothing.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/voxel_box.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "offscreen_frames.h"

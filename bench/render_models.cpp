@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "engine/assets/vox_reader.h"
-#include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/voxel_mesher.h"
 #include "engine/render/voxel_model.h"
+#include "engine/runtime/engine.h"
 #include "offscreen_frames.h"
 
 namespace {

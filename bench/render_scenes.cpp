@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/gl_context.h"
@@ -33,6 +32,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader_program.h"
 #include "engine/render/voxel_box.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/arena/demo_stage.h"

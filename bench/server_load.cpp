@@ -12,7 +12,7 @@
 //
 //     bench_server_load [--players N] [--connections N] [--seconds N] [--server-cores N]
 //                       [--wrk-threads N] [--hostile-seconds N] [--only throughput|hostile]
-//                       [--postgres URL] [--help]
+//                       [--case TEXT] [--postgres URL] [--help]
 
 #include "server/rules/name_key.h"
 #include "server/score_server.h"
@@ -57,6 +57,7 @@ PostgreSQL beside it, given a server), then normal traffic under each hostile ca
   --hostile-seconds N   seconds of normal traffic under each hostile case (5)
   --only throughput|hostile
                         run one half only
+  --case TEXT           only the hostile cases whose name holds TEXT
   --postgres URL        a PostgreSQL server for the second column (default
                         VH_TEST_POSTGRES_URL; scripts/with_postgres sets it)
   --help                this text
@@ -96,6 +97,8 @@ Settings read_settings(int argc, char** argv) {
             s.hostile = value == "hostile";
         } else if (flag == "--postgres") {
             s.postgres = value;
+        } else if (flag == "--case") {
+            s.hostile_case = value;
         } else if (flag == "--players") {
             s.players = positive(flag, value);
         } else if (flag == "--connections") {

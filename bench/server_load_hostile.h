@@ -84,9 +84,9 @@ inline void probe_answers(int port) {
 struct HostileCase {
     std::string name;
     std::function<std::unique_ptr<bench::Attack>(int port)> start;
-    rlim_t descriptors = 0;               // the server's descriptor limit; 0: this process's
+    rlim_t descriptors = 0;                    // the server's descriptor limit; 0: this process's
     std::vector<std::string> server_args = {}; // beyond --db
-    int connections = 0;                  // what the attack holds once built up; 0: no wait
+    int connections = 0;                       // what the attack holds once built up; 0: no wait
 };
 
 // A file of `bytes` in a folder of its own, served with --web as /play/big.bin.
@@ -149,6 +149,8 @@ inline std::vector<HostileCase> hostile_cases(const std::string& web_dir) {
         {"10,500 idle, 42 addr", slow(10500, "", "", 250), 0, {}, 10500},
         // From one address, against a server with the common default of 1,024 descriptors.
         {"1,500 idle, 1 addr", slow(1500, "", "", 1500), 1024},
+        // The normal traffic behind the same address, as a NAT's other players would be.
+        {"1,500 idle, wrk's addr", slow(1500, "", "", 0), 0, {}, 256},
         {"8 x chunked 1 GiB",
          flood(8,
                "POST /gamedata/veri.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n",
@@ -231,6 +233,9 @@ inline void run_hostile(const Settings& s, const std::string& db, const Scripts&
               << "stop ms" << std::setw(8) << "held" << std::setw(9) << "cut" << std::setw(10)
               << "sent MB" << '\n';
     for (const HostileCase& c : hostile_cases(web_dir)) {
+        if (c.name.find(s.hostile_case) == std::string::npos) {
+            continue;
+        }
         std::vector<std::string> args = {"--db", db};
         args.insert(args.end(), c.server_args.begin(), c.server_args.end());
         auto server = on_server_cores(

@@ -32,7 +32,8 @@ struct Settings {
     int hostile_seconds = 5;
     bool throughput = true;
     bool hostile = true;
-    std::string postgres; // empty: SQLite only
+    std::string postgres;     // empty: SQLite only
+    std::string hostile_case; // not empty: only the hostile cases whose name holds it
 };
 
 inline void pin_this_thread(int first_cpu, int last_cpu) {

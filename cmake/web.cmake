@@ -32,8 +32,8 @@ add_subdirectory(game)
 
 # The page: app/web_main.cpp on the window loop; the assets packed into voxelhammer.data.
 add_executable(voxelhammer_web
-    app/web_main.cpp app/web_page_state.cpp app/window_loop.cpp app/missing_scene.cpp app/debug_overlay.cpp
-    app/frame_pacer.cpp app/frame_signature.cpp app/frame_stats.cpp app/gamepads.cpp
+    app/web_main.cpp app/web_page_state.cpp app/window_loop.cpp app/missing_scene.cpp
+    app/debug_overlay.cpp app/frame_pacer.cpp app/frame_stats.cpp app/gamepads.cpp
     app/window_activity.cpp)
 target_link_libraries(voxelhammer_web PRIVATE vh_game vh_engine vh_web_deps)
 set_target_properties(voxelhammer_web PROPERTIES OUTPUT_NAME voxelhammer SUFFIX ".html")

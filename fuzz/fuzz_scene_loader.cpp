@@ -11,8 +11,8 @@
 
 #include "engine/assets/scene_file.h"
 #include "engine/assets/template_store.h"
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 #include "game/game_classes.h"
 
 namespace {

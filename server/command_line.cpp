@@ -1,8 +1,11 @@
 #include "server/command_line.h"
 
+#include "server/config_file.h"
+
 #include <charconv>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 namespace server {
 namespace {
@@ -50,9 +53,7 @@ bool read_front_option(std::string_view flag, std::string_view value, Options& o
     return false;
 }
 
-} // namespace
-
-CommandLine parse_command_line(std::span<const std::string_view> args) {
+CommandLine parse_arguments(std::span<const std::string_view> args) {
     CommandLine cl;
     cl.options.db_path = default_db_path;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -102,8 +103,35 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
     return cl;
 }
 
+} // namespace
+
+CommandLine parse_command_line(std::span<const std::string_view> args) {
+    // The config file's settings go first, so that a flag given beside --config wins.
+    std::vector<std::string> from_file;
+    std::vector<std::string_view> rest;
+    bool has_config = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--config") {
+            rest.push_back(args[i]);
+            continue;
+        }
+        if (has_config)
+            throw std::invalid_argument("--config given twice");
+        if (i + 1 == args.size())
+            throw std::invalid_argument("--config needs a value");
+        from_file = config_file_arguments(std::string(args[++i]));
+        has_config = true;
+    }
+    if (!has_config)
+        return parse_arguments(args);
+    std::vector<std::string_view> all(from_file.begin(), from_file.end());
+    all.insert(all.end(), rest.begin(), rest.end());
+    return parse_arguments(all);
+}
+
 std::string usage() {
-    return "usage: voxelhammer-server [--listen ADDR] [--port N] [--db FILE|URL] [--board N]\n"
+    return "usage: voxelhammer-server [--config FILE] [--listen ADDR] [--port N] [--db FILE|URL]\n"
+           "                          [--board N]\n"
            "                          [--tls-cert FILE --tls-key FILE]\n"
            "                          [--threads N] [--queue N] [--io-threads N]\n"
            "                          [--max-connections N] [--max-connections-per-address N]\n"
@@ -112,6 +140,8 @@ std::string usage() {
            "                          [--name-checks-per-minute N] [--name-check-burst N]\n"
            "                          [--registrations-per-minute N] [--registration-burst N]\n"
            "                          [--rate-limit-loopback] [--web DIR] [--cors-origin ORIGIN]\n"
+           "  --config FILE    TOML file of these settings, keys are the flags' names without\n"
+           "                   the leading dashes (port = 8080); flags given beside it win\n"
            "  --listen ADDR    address to listen on (default 127.0.0.1)\n"
            "  --port N         port; 0 picks a free one and prints it on stdout (default 0)\n"
            "  --db FILE|URL    SQLite database of players (default scores.db), or a\n"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 
@@ -59,8 +59,8 @@ void Animator::warn_once(std::string_view name) const {
     if (std::find(warned_.begin(), warned_.end(), name) != warned_.end())
         return;
     warned_.emplace_back(name);
-    engine().log().warning("Animator on " + object().path() + " has no parameter \"" +
-                           std::string(name) + "\" of that type");
+    scene().core().log().warning("Animator on " + object().path() + " has no parameter \"" +
+                                 std::string(name) + "\" of that type");
 }
 
 float Animator::get_float(std::string_view name) const {

@@ -8,7 +8,7 @@
 
 #include "engine/assets/json_nesting.h"
 #include "engine/assets/template_store.h"
-#include "engine/core/engine.h"
+#include "engine/core/engine_core.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -150,7 +150,7 @@ private:
         if (!desc.is_object() || !desc.contains("class") || !desc["class"].is_string())
             throw SceneFileError(where + ": a component needs a \"class\" name");
         std::string cls = desc["class"].get<std::string>();
-        const ClassInfoBase* info = scene_.engine().classes().find(cls);
+        const ClassInfoBase* info = scene_.core().classes().find(cls);
         if (info == nullptr)
             throw SceneFileError(where + ": unknown component class \"" + cls + "\"");
         Json fields = desc;

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "engine/core/class_registry.h"
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 
@@ -31,7 +30,7 @@ void Component::invoke(std::string_view op, float delay) {
     const Operation* o = info_->find_op(std::string(op));
     if (o == nullptr)
         throw std::invalid_argument(class_name() + " has no operation " + std::string(op));
-    scene().scheduler().call_later(*this, *o, engine().time() + double(delay));
+    scene().scheduler().call_later(*this, *o, scene().core().time() + double(delay));
 }
 
 void Component::cancel_invokes() {
@@ -45,10 +44,10 @@ bool Component::is_invoking(std::string_view op) const {
 }
 
 float Component::time() const {
-    return engine().time();
+    return scene().core().time();
 }
 float Component::delta_time() const {
-    return engine().delta_time();
+    return scene().core().delta_time();
 }
 
 } // namespace engine

@@ -2,7 +2,6 @@
 #include "engine/core/object.h"
 
 #include "engine/core/class_registry.h"
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -67,7 +66,7 @@ Object* object_of(Component& component) {
 }
 
 ClassRegistry& registry_of(Scene& scene) {
-    return scene.engine().classes();
+    return scene.core().classes();
 }
 
 } // namespace engine

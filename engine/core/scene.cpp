@@ -5,14 +5,11 @@
 
 #include <algorithm>
 
-#include "engine/core/engine.h"
-#include "engine/physics/physics_world.h"
-
 namespace engine {
 
-Scene::Scene(Engine& engine, int build_index, bool runs)
-    : engine_(&engine), build_index_(build_index), runs_(runs),
-      copy_map_(std::make_unique<CopyMap>()) {}
+Scene::Scene(EngineCore& core, int build_index, bool runs)
+    : core_(&core), build_index_(build_index), runs_(runs), copy_map_(std::make_unique<CopyMap>()) {
+}
 
 Scene::~Scene() {
     // Every on_destroy runs while all objects still exist; then everything is freed.
@@ -23,19 +20,15 @@ Scene::~Scene() {
     graveyard_.clear();
     component_graveyard_.clear();
     objects_.clear();
-    physics_.reset();
-}
-
-PhysicsWorld& Scene::physics() {
-    if (!physics_)
-        physics_ = std::make_unique<PhysicsWorld>(*this);
-    return *physics_;
+    // Services go last, newest first: one made later may use one made before it.
+    while (!services_.empty())
+        services_.pop_back();
 }
 
 Object* Scene::create_object(std::string name, Transform* parent) {
     auto object = std::make_unique<Object>(*this, std::move(name));
     Object* raw = object.get();
-    raw->pool_ = &engine_->handles();
+    raw->pool_ = &core_->handles();
     raw->handle_ = raw->pool_->add(raw);
     raw->slot_ = objects_.size();
     objects_.push_back(std::move(object));
@@ -45,7 +38,7 @@ Object* Scene::create_object(std::string name, Transform* parent) {
 }
 
 void Scene::register_component(Component& c) {
-    c.pool_ = &engine_->handles();
+    c.pool_ = &core_->handles();
     c.handle_ = c.pool_->add(static_cast<Component*>(&c));
     order_.push_back(&c);
     // Thousands of colliders and bodies have no per-frame work; the frame walks only the rest.
@@ -151,7 +144,7 @@ void Scene::destroy(Object& object, float delay) {
         destroy(object);
         return;
     }
-    scheduler_.destroy_later(object, engine_->time() + double(delay));
+    scheduler_.destroy_later(object, core_->time() + double(delay));
 }
 
 void Scene::destroy(Component& component) {
@@ -164,7 +157,7 @@ void Scene::destroy(Component& component, float delay) {
         destroy(component);
         return;
     }
-    scheduler_.destroy_later(component, engine_->time() + double(delay));
+    scheduler_.destroy_later(component, core_->time() + double(delay));
 }
 
 void Scene::destroy_immediate(Object& object) {
@@ -212,7 +205,7 @@ void Scene::remove_now(Object& o) {
 }
 
 void Scene::report_hook_failure(Component& c, const char* hook, const char* what) {
-    engine_->log().error(c.class_name() + "." + hook + " on " + c.object().path() + ": " + what);
+    core_->log().error(c.class_name() + "." + hook + " on " + c.object().path() + ": " + what);
 }
 
 Object* Scene::find(std::string_view name_or_path) const {

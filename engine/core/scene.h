@@ -8,24 +8,28 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/engine_core.h"
 #include "engine/core/object.h"
 #include "engine/core/scheduler.h"
 
 namespace engine {
 
 class CopyMap;
-class Engine;
 class PhysicsWorld;
+
+// The per-scene tag of a service type: its address tells one type's slot from another's.
+template <typename T> inline constexpr char kSceneServiceTag = 0;
 
 class Scene {
 public:
     // A scene that `runs` awakes, starts and updates its components; the template store does not.
-    Scene(Engine& engine, int build_index, bool runs = true);
+    Scene(EngineCore& core, int build_index, bool runs = true);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
     ~Scene();
 
-    Engine& engine() const { return *engine_; }
+    Engine& engine() const { return core_->engine(); }
+    EngineCore& core() const { return *core_; }
     int build_index() const { return build_index_; }
     bool runs() const { return runs_; }
     // True for a build index that has no scene file: the scene is empty.
@@ -77,6 +81,20 @@ public:
     }
 
     Scheduler& scheduler() { return scheduler_; }
+
+    // What a room above the core keeps per scene, made from the scene on first use and gone
+    // with it, after all its objects: the core holds it without knowing what it is.
+    template <typename T> T& service() {
+        for (const ServiceSlot& s : services_)
+            if (s.tag == &kSceneServiceTag<T>)
+                return *static_cast<T*>(s.object.get());
+        std::unique_ptr<void, void (*)(void*)> made(
+            new T(*this), +[](void* p) { delete static_cast<T*>(p); });
+        T& service = *static_cast<T*>(made.get());
+        services_.push_back(ServiceSlot{&kSceneServiceTag<T>, std::move(made)});
+        return service;
+    }
+    // The scene's physics world, one of its services; defined by the physics room.
     PhysicsWorld& physics();
 
     // While a batch is open, new components wait for end_batch() to be awoken, so that a file's
@@ -95,6 +113,10 @@ public:
     void flush_destroyed();
 
 private:
+    struct ServiceSlot {
+        const char* tag;
+        std::unique_ptr<void, void (*)(void*)> object;
+    };
     friend class Object;
     friend class Component;
     void register_component(Component& c);
@@ -107,7 +129,7 @@ private:
     void compact();
     Object* copy_tree(const Object& original, Transform* parent);
 
-    Engine* engine_;
+    EngineCore* core_;
     int build_index_;
     bool runs_;
     bool missing_ = false;
@@ -123,7 +145,7 @@ private:
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<std::unique_ptr<Component>> component_graveyard_;
     Scheduler scheduler_;
-    std::unique_ptr<PhysicsWorld> physics_;
+    std::vector<ServiceSlot> services_;
     // Scratch of instantiate(), kept to spare a burst of copies its allocations; no hook runs
     // between filling and reading them.
     std::unique_ptr<CopyMap> copy_map_;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_core.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -27,8 +27,8 @@ void PhysicsWorld::set_gravity(const Vec3& g) {
 
 void PhysicsWorld::set_layers_collide(int a, int b, bool collide) {
     if (a < 0 || a >= kLayers || b < 0 || b >= kLayers) {
-        scene_->engine().log().error("set_layers_collide: layers " + std::to_string(a) + " and " +
-                                     std::to_string(b) + " must be within 0..31; nothing changed");
+        scene_->core().log().error("set_layers_collide: layers " + std::to_string(a) + " and " +
+                                   std::to_string(b) + " must be within 0..31; nothing changed");
         return;
     }
     Impl& w = *impl_;

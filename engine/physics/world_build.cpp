@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/core/engine_core.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 
@@ -163,8 +163,8 @@ int PhysicsWorld::Impl::clamped_layer(Entry& r) const {
     int32_t layer = c->layer;
     if (layer >= 0 && layer < PhysicsWorld::kLayers)
         return int(layer);
-    owner.scene_->engine().log().error("collider on \"" + c->object().name + "\": layer " +
-                                       std::to_string(layer) + " is outside 0..31, clamped");
+    owner.scene_->core().log().error("collider on \"" + c->object().name + "\": layer " +
+                                     std::to_string(layer) + " is outside 0..31, clamped");
     return std::clamp(int(layer), 0, PhysicsWorld::kLayers - 1);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/math/types.h"
+#include "engine/render/frame_fingerprint.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/render_stats.h"
 #include "engine/render/shader_program.h"
@@ -64,6 +65,11 @@ public:
     // The scene's drawable boxes, in view or not; and the opaque ones among them.
     size_t box_count() const { return gathered_; }
     size_t opaque_count() const { return opaque_.size(); }
+    // What the last gather collected, every box with its matrix and colour, into a fingerprint.
+    void add_to(FrameHasher& h) const {
+        h.add_words(opaque_);
+        h.add_words(translucent_);
+    }
 
 private:
     // One lit program: with the shadow map's sampling or without it.

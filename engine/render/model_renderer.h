@@ -9,6 +9,7 @@
 
 #include "engine/math/types.h"
 #include "engine/render/box_renderer.h"
+#include "engine/render/frame_fingerprint.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/model_instance.h"
 #include "engine/render/model_mesh_cache.h"
@@ -53,6 +54,16 @@ public:
     size_t visible_count() const { return visible_count_; }
     size_t draw_calls() const { return batches_.size(); }
     size_t mesh_count() const { return meshes_.mesh_count(); }
+    // What the last gather collected, every model with its mesh, pose and tint, into a
+    // fingerprint.
+    void add_to(FrameHasher& h) const {
+        h.add(gathered_.size());
+        for (const Gathered& g : gathered_) {
+            h.add(reinterpret_cast<uintptr_t>(g.mesh));
+            h.add_matrix(g.instance.model);
+            h.add_color(g.instance.tint);
+        }
+    }
 
 private:
     // One lit program: with the shadow map's sampling or without it.

@@ -8,7 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/ads/ad_drawing.h"
-#include "engine/core/engine.h"
+#include "engine/ads/ad_sdk.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/box_renderer.h"
@@ -22,24 +22,13 @@
 #include "engine/render/sprite_store.h"
 #include "engine/render/text_atlas_texture.h"
 #include "engine/render/text_mesh_builder.h"
+#include "engine/runtime/engine.h"
 #include "engine/text/font_atlas.h"
 #include "engine/text/text_font_chain.h"
 
 namespace engine {
 
 namespace {
-
-// Building quads may add glyphs to the atlas; when that moved glyphs already placed (the image
-// grew or started over), the batch is built again with their new places.
-template <typename Build> void build_text(const FontAtlas& font, QuadBatch& batch, Build build) {
-    const uint64_t uvs = font.uv_generation();
-    batch.clear();
-    build(batch);
-    if (font.uv_generation() != uvs) {
-        batch.clear();
-        build(batch);
-    }
-}
 
 std::string gl_string(const GlApi& gl, unsigned name) {
     const auto* s = reinterpret_cast<const char*>(gl.GetString(name));
@@ -72,6 +61,11 @@ struct Renderer::Parts {
     TextMeshBuilder text_meshes;
     QuadBatch ui_batch, world_text_batch, ad_batch;
     std::unique_ptr<RenderTarget> target; // kept between screenshots of the same size
+    // The prepared frame.
+    int width = 1, height = 1;
+    CameraView view;
+    SceneLight light;
+    bool ad_covers = false;
 };
 
 Renderer::Renderer(GlProcLoader loader, bool es, const std::filesystem::path& assets_dir, Log& log)
@@ -90,69 +84,115 @@ Renderer::Renderer(GlProcLoader loader, bool es, const std::filesystem::path& as
 Renderer::~Renderer() = default;
 
 void Renderer::draw(const Scene& scene, int width, int height, const UiHighlight& highlight) {
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    draw_world(scene, width, height);
-    draw_screen(scene, width, height, highlight);
+    prepare(scene, width, height, highlight);
+    draw_prepared();
 }
 
-void Renderer::draw_world(const Scene& scene, int width, int height) {
+void Renderer::prepare(const Scene& scene, int width, int height, const UiHighlight& highlight) {
     Parts& p = *parts_;
-    const float aspect = float(width) / float(height);
+    p.width = std::max(width, 1);
+    p.height = std::max(height, 1);
+    const float aspect = float(p.width) / float(p.height);
     Camera* camera = find_main_camera(scene);
     if (camera != nullptr)
         camera->set_drawn_aspect(aspect);
-    CameraView view = camera_view(camera, aspect);
-    const SceneLight light = find_scene_light(scene);
-
+    p.view = camera_view(camera, aspect);
+    p.light = find_scene_light(scene);
+    p.boxes.gather(scene, p.view);
+    p.models.gather(scene, p.view);
+    build_quads(scene, highlight);
+    p.ad_covers = scene.engine().ads().overlay_showing();
     stats_ = RenderStats{};
-    p.boxes.gather(scene, view);
-    p.models.gather(scene, view);
-    const ShadowMap* shadow = draw_shadow_map(view, light);
+    stats_.boxes = p.boxes.box_count();
+    stats_.models = p.models.model_count();
+    stats_.text_quads = p.world_text_batch.vertices().size() / 6;
+    stats_.ui_quads = p.ui_batch.vertices().size() / 6;
+    stats_.ad_quads = p.ad_batch.vertices().size() / 6;
+}
 
-    gl_.Viewport(0, 0, width, height);
+void Renderer::build_quads(const Scene& scene, const UiHighlight& highlight) {
+    Parts& p = *parts_;
+    const ScreenSize screen{float(p.width), float(p.height)};
+    auto build = [&] {
+        p.world_text_batch.clear();
+        p.text_meshes.build(scene, p.view, p.world_text_batch);
+        p.ui_batch.clear();
+        p.ui.build(scene, screen, highlight, p.ui_batch);
+        // The ads go over everything the scene draws.
+        p.ad_batch.clear();
+        build_ad_quads(scene.engine().ads(), screen, p.ui, p.ad_batch);
+    };
+    // Building quads may add glyphs to the atlas; when that moved glyphs already placed (the
+    // image grew or started over), the quads are built again with their new places.
+    const uint64_t uvs = font_->uv_generation();
+    build();
+    if (font_->uv_generation() != uvs)
+        build();
+    p.font_texture.sync();
+}
+
+void Renderer::draw_prepared() {
+    draw_world();
+    draw_screen();
+}
+
+void Renderer::draw_world() {
+    Parts& p = *parts_;
+    const ShadowMap* shadow = draw_shadow_map(p.view, p.light);
+
+    gl_.Viewport(0, 0, p.width, p.height);
     gl_.Disable(GL_SCISSOR_TEST);
     gl_.Disable(GL_CULL_FACE);
-    gl_.ClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
+    gl_.ClearColor(p.view.background.r, p.view.background.g, p.view.background.b, 1.0f);
     gl_.DepthMask(GL_TRUE);
     gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
-    p.models.draw(view, light, shadow, stats_);
-    p.boxes.draw(view, light, shadow, stats_);
+    p.models.draw(p.view, p.light, shadow, stats_);
+    p.boxes.draw(p.view, p.light, shadow, stats_);
 
-    build_text(*font_, p.world_text_batch,
-               [&](QuadBatch& batch) { p.text_meshes.build(scene, view, batch); });
-    p.font_texture.sync();
     gl_.DepthMask(GL_FALSE);
-    p.quads.draw(p.world_text_batch, view.view_projection, stats_);
+    p.quads.draw(p.world_text_batch, p.view.view_projection, stats_);
     gl_.DepthMask(GL_TRUE);
     gl_.Disable(GL_DEPTH_TEST);
-    stats_.boxes = p.boxes.box_count();
-    stats_.models = p.models.model_count();
-    stats_.text_quads = p.world_text_batch.vertices().size() / 6;
 }
 
-void Renderer::draw_screen(const Scene& scene, int width, int height,
-                           const UiHighlight& highlight) {
+void Renderer::draw_screen() {
     Parts& p = *parts_;
-    const ScreenSize screen{float(width), float(height)};
-    build_text(*font_, p.ui_batch,
-               [&](QuadBatch& batch) { p.ui.build(scene, screen, highlight, batch); });
-    p.font_texture.sync();
     const glm::mat4 screen_projection =
-        glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
+        glm::ortho(0.0f, float(p.width), 0.0f, float(p.height), -1.0f, 1.0f);
     p.quads.draw(p.ui_batch, screen_projection, stats_);
-    // The ads go over everything the scene draws.
-    build_text(*font_, p.ad_batch, [&](QuadBatch& batch) {
-        build_ad_quads(scene.engine().ads(), screen, p.ui, batch);
-    });
-    p.font_texture.sync();
     if (!p.ad_batch.empty())
         p.quads.draw(p.ad_batch, screen_projection, stats_);
-    stats_.ui_quads = p.ui_batch.vertices().size() / 6;
-    stats_.ad_quads = p.ad_batch.vertices().size() / 6;
+}
+
+std::optional<uint64_t> Renderer::placement_fingerprint(size_t limit) const {
+    const Parts& p = *parts_;
+    if (p.ad_covers)
+        return std::nullopt;
+    if (p.boxes.box_count() + p.models.model_count() + p.ui.drawn_count() > limit)
+        return std::nullopt;
+    FrameHasher h;
+    h.add(uint64_t(p.width));
+    h.add(uint64_t(p.height));
+    h.add_matrix(p.view.view_projection);
+    h.add_color(p.view.background);
+    h.add_vec(p.light.direction);
+    h.add_vec(p.light.color);
+    p.boxes.add_to(h);
+    p.models.add_to(h);
+    for (const QuadBatch* batch : {&p.world_text_batch, &p.ui_batch, &p.ad_batch})
+        h.add_words(batch->draws());
+    return h.value();
+}
+
+uint64_t Renderer::content_fingerprint() const {
+    const Parts& p = *parts_;
+    FrameHasher h;
+    for (const QuadBatch* batch : {&p.world_text_batch, &p.ui_batch, &p.ad_batch})
+        h.add_words(batch->vertices());
+    return h.value();
 }
 
 void Renderer::set_shadows(const ShadowOptions& options) {
@@ -196,12 +236,11 @@ void Renderer::draw_to_image(const Scene& scene, int width, int height, RgbaImag
     }
     // The world multisampled; the UI, whose edges are the screen's rows and columns, after the
     // resolve: blending a full screen of panels and glyphs once a pixel instead of once a sample.
+    prepare(scene, width, height);
     p.target->bind();
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    draw_world(scene, width, height);
+    draw_world();
     p.target->resolve();
-    draw_screen(scene, width, height, {});
+    draw_screen();
     p.target->read_resolved(out);
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,21 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Draws into the bound framebuffer, `width` x `height` pixels. The main camera is told the
-    // aspect it was drawn at (Camera::aspect).
+    // aspect it was drawn at (Camera::aspect). The same as prepare() then draw_prepared().
     void draw(const Scene& scene, int width, int height, const UiHighlight& highlight = {});
+    // Collects everything the frame shows without drawing it: the camera and light, the box and
+    // model instances, the quads of 3D text, UI and ads. draw_prepared() draws exactly that.
+    void prepare(const Scene& scene, int width, int height, const UiHighlight& highlight = {});
+    void draw_prepared();
+
+    // Fingerprints of the prepared frame, for skipping one that would look like the last:
+    // - the placement: the frame's size, camera, light, every box and model instance (matrix,
+    //   colour, mesh) and how many quads of each kind go to which texture; nothing when the
+    //   frame must be drawn regardless (an ad covers the screen, or more than `limit` boxes,
+    //   models and UI elements are drawn: hashing would cost more than it saves);
+    // - the content: the quads' corners, texture places and colours (text, highlight, caret).
+    std::optional<uint64_t> placement_fingerprint(size_t limit) const;
+    uint64_t content_fingerprint() const;
     // Draws into an offscreen image of that size and reads it back.
     void draw_to_image(const Scene& scene, int width, int height, RgbaImage& out);
 
@@ -67,9 +81,11 @@ public:
 
 private:
     struct Parts;
+    // The 3D text, UI and ad quads of the prepared frame.
+    void build_quads(const Scene& scene, const UiHighlight& highlight);
     // The world (shadow map, boxes, 3D text) with depth; then the UI and ads over it.
-    void draw_world(const Scene& scene, int width, int height);
-    void draw_screen(const Scene& scene, int width, int height, const UiHighlight& highlight);
+    void draw_world();
+    void draw_screen();
     // The depth pass from the light; null when shadows are off or nothing casts.
     const ShadowMap* draw_shadow_map(const CameraView& view, const SceneLight& light);
     Log& log_;

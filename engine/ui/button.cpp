@@ -2,7 +2,6 @@
 // creates later still works.
 #include "engine/ui/button.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -32,7 +31,8 @@ void Button::call(const std::string& binding) {
     if (binding.empty() || !usable())
         return;
     if (!call_binding(scene(), binding, target))
-        engine().log().warning("button " + object().path() + ": nothing answers to " + binding);
+        scene().core().log().warning("button " + object().path() + ": nothing answers to " +
+                                     binding);
 }
 
 void Button::press() {

@@ -1,8 +1,8 @@
 // The touch controls' rule, applied to the children's active flags only when it changes them.
 #include "engine/ui/touch_controls.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/runtime/engine.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/render/sprite_store.h"
 #include "engine/text/utf8_decode.h"
 #include "engine/ui/button.h"
@@ -62,7 +62,8 @@ void UiBuilder::build(const Scene& scene, const ScreenSize& screen, const UiHigh
                       QuadBatch& out) {
     screen_ = screen;
     highlight_ = highlight;
-    const float time = scene.engine().time();
+    drawn_ = 0;
+    const float time = scene.core().time();
     for_each_in_draw_order(scene, [&](const Object& o) { draw_object(o, time, out); });
 }
 
@@ -84,6 +85,7 @@ void UiBuilder::draw_object(const Object& o, float time, QuadBatch& out) {
         const auto* w = dynamic_cast<const Widget*>(c.get());
         if (w == nullptr)
             continue;
+        ++drawn_;
         st.placement = widget_placement(*w, screen_);
         st.rect = st.placement.rect();
         if (const auto* image = dynamic_cast<const Image*>(w))

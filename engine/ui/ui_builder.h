@@ -45,6 +45,8 @@ public:
 
     void build(const Scene& scene, const ScreenSize& screen, const UiHighlight& highlight,
                QuadBatch& out);
+    // The UI elements the last build drew.
+    size_t drawn_count() const { return drawn_; }
     // A line of text centred in `r` (screen pixels), `size` scaled like a label's; for what the
     // engine draws over the scene's UI (the ads).
     void add_text(const ScreenRect& r, const std::string& text, float size, const Color& color,
@@ -69,6 +71,7 @@ private:
     SpriteStore& sprites_;
     ScreenSize screen_;
     UiHighlight highlight_;
+    size_t drawn_ = 0;
     // Reused every frame.
     std::vector<StyledChar> chars_;
     std::vector<GlyphQuad> glyphs_;

@@ -1,7 +1,7 @@
 // UI element classes, registered by name.
 #include "engine/ui/ui_classes.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"

@@ -7,7 +7,7 @@
 
 #include "engine/ads/ad_layout.h"
 #include "engine/ads/local_ad_sdk.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "game/ads/ad_units.h"
 #include "game/ads/rewarded_request.h"
 

@@ -2,7 +2,7 @@
 #include "game/ads/rewarded_request.h"
 
 #include "engine/core/component.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace game::ads {
 

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/math/vector_ops.h"
 #include "engine/render/camera_view.h"
+#include "engine/runtime/engine.h"
 #include "game/arena/demo_stage.h"
 
 namespace TarkelVoxel {

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/math/number_text.h"
 #include "engine/math/vector_ops.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/text_mesh.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 #include "game/arena/enemy_behaviour.h"
 #include "game/online/required_ref.h"

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/math/number_text.h"
 #include "engine/math/rotation.h"
@@ -14,6 +13,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/render/text_mesh.h"
+#include "engine/runtime/engine.h"
 #include "game/arena/camera_behaviour.h"
 #include "game/arena/demo_stage.h"
 

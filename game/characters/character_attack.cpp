@@ -1,6 +1,6 @@
 // Attacks: the shared cooldown, the random animation variant, the animation window ended by a
 // delayed "BreakAttack", and the held weapons' strikes at the start of the attack.
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "game/characters/character_behaviour.h"
 #include "game/characters/weapon.h"
 

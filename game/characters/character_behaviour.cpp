@@ -6,14 +6,14 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/contact.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "game/util/number_cast.h"
+#include "engine/runtime/engine.h"
 #include "game/characters/weapon.h"
+#include "game/util/number_cast.h"
 
 namespace TarkelVoxel {
 

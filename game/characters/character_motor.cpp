@@ -2,11 +2,11 @@
 // set the velocity and it persists; the per-frame update moves the controller by it.
 #include <algorithm>
 
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/math/rotation.h"
 #include "engine/math/vector_ops.h"
+#include "engine/runtime/engine.h"
 #include "game/characters/character_behaviour.h"
 
 namespace TarkelVoxel {

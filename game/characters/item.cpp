@@ -1,9 +1,9 @@
 // Items: their copies and their removal.
 #include "game/characters/item.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 
 namespace TarkelVoxel {
 

@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/math/rotation.h"
 #include "engine/math/vector_ops.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/runtime/engine.h"
 
 namespace TarkelVoxel {
 

@@ -5,15 +5,15 @@
 #include <array>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "game/characters/character_behaviour.h"
+#include "engine/runtime/engine.h"
 #include "game/arena/demo_stage.h"
 #include "game/arena/enemy_behaviour.h"
+#include "game/characters/character_behaviour.h"
 #include "game/util/number_cast.h"
 
 namespace TarkelVoxel {

@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/core/transform.h"
 #include "engine/physics/contact.h"
+#include "engine/runtime/engine.h"
 #include "game/shell/progress.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/label.h"
 #include "game/shell/progress.h"

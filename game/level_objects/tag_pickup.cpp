@@ -1,10 +1,10 @@
 // The tag-testing score pickups' shared behaviour.
 #include "game/level_objects/tag_pickup.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact.h"
+#include "engine/runtime/engine.h"
 #include "game/level_objects/score_counting.h"
 #include "game/shell/progress.h"
 

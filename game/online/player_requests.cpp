@@ -1,6 +1,6 @@
 #include "game/online/player_requests.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 #include "game/online/score_forms.h"
 #include "game/shell/progress.h"

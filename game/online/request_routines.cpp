@@ -2,9 +2,9 @@
 // drops the reply, and the owner is checked again before it resumes.
 #include "game/online/request_routines.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/net/http_client.h"
+#include "engine/runtime/engine.h"
 #include "game/online/score_endpoint.h"
 
 namespace game::online {

@@ -1,6 +1,6 @@
 #include "game/online/score_endpoint.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace game::online {
 

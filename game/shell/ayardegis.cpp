@@ -1,8 +1,8 @@
 // The settings screen's three buttons.
 #include "game/shell/ayardegis.h"
 
-#include "engine/core/engine.h"
 #include "engine/math/number_text.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 #include "game/shell/progress.h"
 

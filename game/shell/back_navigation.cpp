@@ -2,8 +2,8 @@
 #include "game/shell/back_navigation.h"
 
 #include "engine/ads/ad_sdk.h"
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 #include "game/shell/ayardegis.h"
 #include "game/shell/baslangic_kontroller.h"
 #include "game/shell/menu_kontroller.h"

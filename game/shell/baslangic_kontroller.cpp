@@ -8,8 +8,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "engine/core/engine.h"
 #include "engine/math/number_text.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/image.h"
 #include "game/ads/ad_units.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/runtime/engine.h"
 #include "game/shell/progress.h"
 
 namespace game {

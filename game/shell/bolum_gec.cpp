@@ -1,8 +1,8 @@
 // A level exit that loads its scene when a collider on the player's body object "Boy" touches it.
 #include "game/shell/bolum_gec.h"
 
-#include "engine/core/engine.h"
 #include "engine/physics/contact.h"
+#include "engine/runtime/engine.h"
 #include "game/shell/progress.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 // Level select painted once from the stored current level.
 #include "game/shell/bolumac.h"
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 #include "game/shell/level_icons.h"
 #include "game/shell/progress.h"

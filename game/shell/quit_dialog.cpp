@@ -2,8 +2,8 @@
 #include "game/shell/quit_dialog.h"
 
 #include "engine/assets/template_store.h"
-#include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 
 namespace game {
 

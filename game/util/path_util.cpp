@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 
 namespace TarkelVoxel {
 

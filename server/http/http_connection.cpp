@@ -199,7 +199,7 @@ template <class Stream> void HttpConnection<Stream>::read_body() {
 template <class Stream> void HttpConnection<Stream>::dispatch() {
     slot_.busy();
     // What needs no storage is answered here, sparing the hand-over to a worker and back.
-    if (auto at_once = services_.routes->answer_at_once(parser_->get())) {
+    if (auto at_once = services_.routes->answer_at_once(parser_->get(), slot_.address())) {
         parser_.reset();
         return send(std::move(*at_once));
     }

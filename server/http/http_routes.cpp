@@ -63,7 +63,8 @@ HttpResponse HttpRoutes::answer(const HttpRequest& request, const ClientAddress&
     return post_command(request, client);
 }
 
-std::optional<HttpResponse> HttpRoutes::answer_at_once(const HttpRequest& request) {
+std::optional<HttpResponse> HttpRoutes::answer_at_once(const HttpRequest& request,
+                                                       const ClientAddress& client) {
     if (auto refused = refuse_route(request)) {
         return refused;
     }
@@ -79,6 +80,9 @@ std::optional<HttpResponse> HttpRoutes::answer_at_once(const HttpRequest& reques
     const auto form = protocol::decode_form(request.body());
     const protocol::Field* komut =
         form ? protocol::find_field(*form, protocol::field::command) : nullptr;
+    if (komut != nullptr && komut->value == protocol::command::check_name) {
+        return known_name(request, client);
+    }
     if (komut == nullptr || komut->value != protocol::command::fetch_board ||
         !std::holds_alternative<FetchBoard>(parse_request(request.body()))) {
         return std::nullopt;
@@ -122,6 +126,20 @@ std::optional<HttpResponse> HttpRoutes::refuse_route(const HttpRequest& request)
     return text_response(404, "not found", request.version(), keep);
 }
 
+// A name found registered before needs no storage: it never changes hands. The name check's
+// rate limit applies as on a worker.
+std::optional<HttpResponse> HttpRoutes::known_name(const HttpRequest& request,
+                                                   const ClientAddress& client) {
+    const Request parsed = parse_request(request.body());
+    const auto* check = std::get_if<CheckName>(&parsed);
+    auto known = check != nullptr ? commands_.known_name(*check) : std::nullopt;
+    if (!known) {
+        return std::nullopt;
+    }
+    const int wait = name_check_wait(client);
+    return command_response(request, wait > 0 ? too_many(wait) : Limited{std::move(*known)});
+}
+
 HttpResponse HttpRoutes::post_command(const HttpRequest& request, const ClientAddress& client) {
     Limited answer;
     try {
@@ -130,6 +148,10 @@ HttpResponse HttpRoutes::post_command(const HttpRequest& request, const ClientAd
         std::cerr << "voxelhammer-server: request failed: " << e.what() << '\n';
         answer.reply = {500, "storage error"};
     }
+    return command_response(request, std::move(answer));
+}
+
+HttpResponse HttpRoutes::command_response(const HttpRequest& request, Limited answer) const {
     auto res = text_response(static_cast<unsigned>(answer.reply.status),
                              std::move(answer.reply.body), request.version(), request.keep_alive());
     if (answer.retry_after > 0) {
@@ -178,9 +200,9 @@ HttpRoutes::Limited HttpRoutes::limited_command(const std::string& body,
     if (komut == nullptr) {
         return {run_command(body)}; // refused as malformed by the command itself
     }
-    const auto refuse = [](int seconds) { return Limited{{429, "too many requests"}, seconds}; };
+    const auto refuse = [](int seconds) { return too_many(seconds); };
     if (komut->value == protocol::command::check_name) {
-        const int wait = name_checks_.take(client);
+        const int wait = name_check_wait(client);
         return wait > 0 ? refuse(wait) : Limited{run_command(body)};
     }
     if (komut->value == protocol::command::add_record) {
@@ -206,6 +228,13 @@ HttpRoutes::Limited HttpRoutes::limited_command(const std::string& body,
         return {run_command(body)};
     }
     return {run_command(body)};
+}
+
+int HttpRoutes::name_check_wait(const ClientAddress& client) {
+    if ((client.loopback && !limit_loopback_) || !name_checks_.enabled()) {
+        return 0;
+    }
+    return name_checks_.take(client);
 }
 
 // Asked the way a client would ask, so that the name's rules and key are the commands' own.

@@ -38,7 +38,10 @@ public:
     HttpResponse answer(const HttpRequest& request, const ClientAddress& client);
     // On an I/O thread: the answer when it needs no storage (a refusal, or the board or page
     // while no commit has come since the board was read), otherwise none. Never blocks.
-    std::optional<HttpResponse> answer_at_once(const HttpRequest& request);
+    // A "verisor" of a name found registered before is answered here too, after the client's
+    // rate limit.
+    std::optional<HttpResponse> answer_at_once(const HttpRequest& request,
+                                               const ClientAddress& client);
 
 private:
     HttpResponse post_command(const HttpRequest& request, const ClientAddress& client);
@@ -46,6 +49,11 @@ private:
         Reply reply;
         int retry_after = 0; // seconds, for a 429
     };
+    static Limited too_many(int seconds) { return {{429, "too many requests"}, seconds}; }
+    HttpResponse command_response(const HttpRequest& request, Limited answer) const;
+    std::optional<HttpResponse> known_name(const HttpRequest& request, const ClientAddress& client);
+    // Seconds the client must wait for its next name check; 0 when it may (a token taken).
+    int name_check_wait(const ClientAddress& client);
     // The command's reply, unless the client's rate limit refuses it (429).
     Limited limited_command(const std::string& body, const ClientAddress& client);
     bool name_is_free(const protocol::Field& name);

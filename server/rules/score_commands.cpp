@@ -35,11 +35,23 @@ Reply Commands::operator()(const BadRequest& bad) {
 }
 
 Reply Commands::operator()(const CheckName& check) {
+    if (auto known = known_name(check)) {
+        return std::move(*known);
+    }
     const auto player = store_.find(check.name.key);
     if (!player) {
         return {200, std::string(protocol::name_free) + ";"};
     }
+    names_.remember(check.name.key, player->name);
     return {200, player->name + ";"};
+}
+
+std::optional<Reply> Commands::known_name(const CheckName& check) const {
+    auto name = names_.find(check.name.key);
+    if (!name) {
+        return std::nullopt;
+    }
+    return Reply{200, *name + ";"};
 }
 
 Reply Commands::operator()(const FetchBoard&) {

@@ -3,9 +3,11 @@
 // The four commands of "/gamedata/veri.php": a request body in, a status and a reply body out.
 
 #include "server/rules/board.h"
+#include "server/rules/name_cache.h"
 #include "server/rules/request.h"
 #include "server/store/player_store.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,9 +31,14 @@ public:
     Reply operator()(const AddRecord& add);
     Reply operator()(const UpdateScore& update);
 
+    // The reply of a "verisor" for a name found registered before, without storage; none
+    // otherwise.
+    std::optional<Reply> known_name(const CheckName& check) const;
+
 private:
     PlayerStore& store_;
     Board& board_;
+    NameCache names_;
 };
 
 } // namespace server

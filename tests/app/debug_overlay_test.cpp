@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "app/debug_overlay.h"
-#include "engine/core/engine.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/image.h"
 
 TEST(DebugOverlay, TextShowsEveryFigure) {

@@ -1,20 +1,28 @@
-// The window skips drawing a frame that would look like the last: the fingerprint must change
-// with everything drawn and stay put when nothing is.
+// The window skips drawing a frame that would look like the last: the fingerprint of what the
+// renderer is about to draw must change with everything drawn and stay put when nothing is.
 #include <gtest/gtest.h>
 
 #include "app/frame_signature.h"
 #include "engine/ads/ad_sdk.h"
-#include "engine/core/engine.h"
+#include "engine/math/rotation.h"
 #include "engine/render/voxel_box.h"
+#include "engine/render/voxel_model.h"
+#include "engine/render_fixture.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 
 namespace {
 
-class Signature : public ::testing::Test {
+class Signature : public render_testing::OffscreenContextTest {
 protected:
-    Signature() {
+    void SetUp() override {
+        OffscreenContextTest::SetUp();
+        if (IsSkipped())
+            return;
+        renderer = std::make_unique<engine::Renderer>(
+            engine::GlContext::proc_loader(), context_->is_es(), engine.assets_dir(), engine.log());
         label_object = engine.scene().create_object("Title");
         label = label_object->add_component<engine::Label>();
         label->text = "VOXEL HAMMER";
@@ -22,13 +30,25 @@ protected:
         box = box_object->add_component<engine::VoxelBox>();
         engine.frame();
     }
+    // The renderer prepares the frame as the window would draw it; its placement fingerprint.
+    std::optional<uint64_t> placement(size_t limit = app::kSignatureLimit) {
+        renderer->prepare(engine.scene(), int(screen.width), int(screen.height), highlight);
+        return renderer->placement_fingerprint(limit);
+    }
     // Both fingerprints together: what the window compares in a still frame.
     std::pair<uint64_t, uint64_t> sig() {
-        auto s = app::placement_signature(engine.scene(), screen, highlight);
+        auto s = placement();
         EXPECT_TRUE(s.has_value());
-        return {s.value_or(0), app::content_signature(engine.scene())};
+        return {s.value_or(0), renderer->content_fingerprint()};
+    }
+    // One frame of the window loop: the game's frame, then whether it is drawn.
+    bool drawn_frame(app::RedrawFilter& filter) {
+        engine.frame();
+        return filter.should_draw(
+            placement(), [&] { return renderer->content_fingerprint(); }, false);
     }
     engine::Engine engine;
+    std::unique_ptr<engine::Renderer> renderer;
     engine::Object *label_object = nullptr, *box_object = nullptr;
     engine::Label* label = nullptr;
     engine::VoxelBox* box = nullptr;
@@ -103,12 +123,33 @@ TEST_F(Signature, AFocusedFieldsCaretBlinksAndAFullScreenAdAlwaysDraws) {
         engine.frame();
     engine.ads().show_interstitial(ad);
     ASSERT_TRUE(engine.ads().overlay_showing());
-    EXPECT_FALSE(app::placement_signature(engine.scene(), screen, highlight).has_value());
+    EXPECT_FALSE(placement().has_value());
 }
 
 TEST_F(Signature, ABusySceneHasNoFingerprint) {
-    EXPECT_TRUE(app::placement_signature(engine.scene(), screen, highlight, 2).has_value());
-    EXPECT_FALSE(app::placement_signature(engine.scene(), screen, highlight, 1).has_value());
+    EXPECT_TRUE(placement(2).has_value());
+    EXPECT_FALSE(placement(1).has_value());
+}
+
+TEST_F(Signature, AModelTurningInPlaceIsDrawnEveryFrameAndAStillSceneIsNot) {
+    engine::Object* camera = engine.scene().create_object("Camera");
+    camera->add_component<engine::Camera>();
+    camera->transform().set_position({0, 1, -6});
+    engine::Object* hero = engine.scene().create_object("Hero");
+    hero->add_component<engine::VoxelModel>()->file = "player.vox";
+    app::RedrawFilter filter;
+    EXPECT_TRUE(drawn_frame(filter)); // the first frame
+    EXPECT_TRUE(drawn_frame(filter)); // held still: drawn once more, now with its content known
+    ASSERT_EQ(renderer->stats().models, 1u);
+    EXPECT_FALSE(drawn_frame(filter)) << "a still scene";
+    EXPECT_FALSE(drawn_frame(filter)) << "a still scene";
+
+    for (int step = 1; step <= 30; ++step) {
+        hero->transform().set_rotation(engine::angle_axis(6.0f * float(step), {0, 1, 0}));
+        EXPECT_TRUE(drawn_frame(filter)) << "turned to " << 6 * step << " degrees";
+    }
+    EXPECT_TRUE(drawn_frame(filter)); // stopped: drawn once more with its content
+    EXPECT_FALSE(drawn_frame(filter)) << "still again";
 }
 
 TEST(RedrawFilter, DrawsWhatChangedAndFingerprintsContentOnlyOnceThePlacementHolds) {

@@ -3,8 +3,8 @@
 
 #include "app/missing_scene.h"
 #include "app/render_offscreen.h"
-#include "engine/core/engine.h"
 #include "engine/render/image_file.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 

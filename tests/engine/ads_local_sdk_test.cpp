@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ads/local_ad_sdk.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/label.h"
 
 using namespace engine;

@@ -1,8 +1,8 @@
 // Transforms: world and local values under parents, lookups by name and path.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
 #include "engine/math/rotation.h"
+#include "engine/runtime/engine.h"
 
 using namespace engine;
 

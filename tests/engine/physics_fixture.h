@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/runtime/engine.h"
 
 namespace physics_testing {
 

@@ -4,13 +4,13 @@
 
 #include "render_fixture.h"
 
-#include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader_program.h"
 #include "engine/render/text_mesh.h"
 #include "engine/render/voxel_box.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/render/voxel_box.h"
+#include "engine/runtime/engine.h"
 
 namespace render_testing {
 

@@ -2,12 +2,12 @@
 // the UI and text on an ES context that has nothing of desktop GL.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/image_file.h"
 #include "engine/render/renderer.h"
 #include "engine/render/voxel_box.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 

@@ -5,13 +5,13 @@
 #include "render_fixture.h"
 #include <unistd.h>
 
-#include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/model_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/voxel_model.h"
+#include "engine/runtime/engine.h"
 #include "tests/engine/vox_fixture.h"
 
 using namespace engine;

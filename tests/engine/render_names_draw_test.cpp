@@ -5,10 +5,10 @@
 
 #include "render_fixture.h"
 
-#include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
+#include "engine/runtime/engine.h"
 #include "engine/text/font_atlas.h"
 #include "engine/text/utf8_decode.h"
 #include "engine/ui/label.h"

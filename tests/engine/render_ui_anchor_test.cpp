@@ -2,7 +2,7 @@
 // labels that ride along them, and that scenes which say neither keep their old layout.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_layout.h"

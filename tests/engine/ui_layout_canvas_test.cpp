@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/text/font_atlas.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_scaler.h"

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "engine/ads/local_ad_sdk.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"

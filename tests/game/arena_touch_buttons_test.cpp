@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 #include "game/arena/arena_pad.h"
 #include "game/arena/demo_stage.h"

@@ -7,12 +7,12 @@
 
 #include "engine/assets/template_store.h"
 #include "engine/assets/vox_reader.h"
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/render/voxel_box.h"
 #include "engine/render/voxel_mesher.h"
 #include "engine/render/voxel_model.h"
+#include "engine/runtime/engine.h"
 #include "game/characters/character_behaviour.h"
 #include "game/game_classes.h"
 

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "game/util/file_util.h"
 #include "game/util/path_util.h"
 #include "game/util/transform_util.h"

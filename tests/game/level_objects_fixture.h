@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
-#include "engine/core/engine.h"
 #include "engine/math/rotation.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/label.h"
 #include "game/game_classes.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
-#include "engine/core/engine.h"
 #include "engine/net/http_client.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"

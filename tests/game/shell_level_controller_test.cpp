@@ -10,9 +10,9 @@
 #include <optional>
 #include <thread>
 
-#include "engine/core/engine.h"
 #include "engine/net/http_client.h"
 #include "engine/net_test_server.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"

@@ -1,9 +1,9 @@
 // The shell components that need no network: level icons, chest room, level exits, settings.
 #include <gtest/gtest.h>
 
-#include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact.h"
+#include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"

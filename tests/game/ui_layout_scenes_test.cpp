@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/ads/ad_layout.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/widget.h"

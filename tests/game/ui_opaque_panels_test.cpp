@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/assets/template_store.h"
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_layout.h"
 #include "game/game_classes.h"

@@ -74,6 +74,18 @@ TEST_F(RateLimits, NameChecksAndRegistrationsGet429WithRetryAfter) {
     EXPECT_EQ(p.board().body, "1. Bir 99;2. Iki 5;");
 }
 
+TEST_F(RateLimits, NameChecksOfRegisteredNamesAnsweredFromMemoryAreLimitedToo) {
+    start_limited(true);
+    ASSERT_EQ(post(add("Ali")).first, 200);
+    for (int i = 0; i < 3; ++i) {
+        // The first is read from storage, the others from the names found before.
+        EXPECT_EQ(post("komut=verisor&isim=ALI").first, 200) << i;
+    }
+    const auto [status, retry] = post("komut=verisor&isim=ali");
+    EXPECT_EQ(status, 429);
+    EXPECT_GE(std::stoi(retry), 1);
+}
+
 TEST_F(RateLimits, LoopbackIsNotLimitedByDefault) {
     start_limited(false);
     for (int i = 0; i < 20; ++i) {

@@ -7,9 +7,9 @@
 
 #include "engine/core/class_registry.h"
 #include "engine/core/component.h"
-#include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/runtime/engine.h"
 
 namespace testing_support {
 

@@ -1,5 +1,5 @@
 // The engine and its frame. The frame order below is the contract every component relies on.
-#include "engine/core/engine.h"
+#include "engine/runtime/engine.h"
 #include "engine/platform/browser.h"
 
 #include <cstdlib>
@@ -43,26 +43,26 @@ std::filesystem::path default_assets_dir() {
 }
 
 Engine::Engine(EngineOptions options)
-    : random_(options.seed), config_(std::move(options.config)), delta_(options.default_delta),
-      fixed_step_(options.fixed_step) {
+    : EngineCore(*this, options.seed, options.default_delta, options.fixed_step),
+      config_(std::move(options.config)) {
     assets_dir_ = options.assets_dir.empty() ? default_assets_dir() : options.assets_dir;
-    http_ = std::make_unique<HttpClient>(&log_);
+    http_ = std::make_unique<HttpClient>(&log());
     store_ = options.settings_file.empty() ? SettingsStore::in_memory()
                                            : SettingsStore::open(options.settings_file);
     store_notice_ = std::make_unique<StoreFailureNotice>(config("store_failure_notice"));
-    audio_ = std::make_unique<AudioMixer>(log_, assets_dir_ / "sounds", options.audio_device);
+    audio_ = std::make_unique<AudioMixer>(log(), assets_dir_ / "sounds", options.audio_device);
     browser_ = options.browser;
     if (options.ads)
         ads_ = options.ads(*this);
     if (!ads_) {
         LocalAdOptions local;
         local.close_by_itself = !options.ads_wait_for_close;
-        ads_ = std::make_unique<LocalAdSdk>(&log_, local);
+        ads_ = std::make_unique<LocalAdSdk>(&log(), local);
     }
-    register_ui_classes(classes_);
-    register_physics_classes(classes_);
-    register_render_classes(classes_);
-    register_audio_classes(classes_);
+    register_ui_classes(classes());
+    register_physics_classes(classes());
+    register_render_classes(classes());
+    register_audio_classes(classes());
     template_scene_ = std::make_unique<Scene>(*this, -1, false);
     templates_ = std::make_unique<TemplateStore>(*template_scene_, assets_dir_ / "templates");
     scene_ = std::make_unique<Scene>(*this, -1);
@@ -118,13 +118,13 @@ void Engine::read_scene(int build_index) {
         file = scene_file(build_index);
         if (file.empty()) {
             scene_->set_missing(true);
-            log_.error("no scene has build index " + std::to_string(build_index));
+            log().error("no scene has build index " + std::to_string(build_index));
             return;
         }
         load_scene_file(*scene_, file, *templates_);
     } catch (const std::exception& e) {
         scene_error_ = e.what();
-        log_.error("scene " + std::to_string(build_index) + " failed to load: " + e.what());
+        log().error("scene " + std::to_string(build_index) + " failed to load: " + e.what());
         scene_ = std::make_unique<Scene>(*this, build_index);
         scene_->set_missing(true);
     }
@@ -170,11 +170,11 @@ void Engine::apply_ui_events() {
 }
 
 void Engine::step_physics() {
-    physics_accumulator_ += delta_;
+    physics_accumulator_ += delta_time();
     // A small slack so that a frame of exactly one step is never left a rounding short.
-    while (physics_accumulator_ + 1e-7 >= fixed_step_) {
-        physics_accumulator_ -= fixed_step_;
-        scene_->physics().step(fixed_step_);
+    while (physics_accumulator_ + 1e-7 >= fixed_step()) {
+        physics_accumulator_ -= fixed_step();
+        scene_->physics().step(fixed_step());
     }
 }
 
@@ -183,15 +183,14 @@ void Engine::frame() {
     input_.begin_frame();
     apply_ui_events();
     http_->pump();
-    ads_->pump(delta_);
+    ads_->pump(delta_time());
     scene.start_pending();
     step_physics();
     scene.update_all();
-    scene.scheduler().run_due(time_ + delta_);
+    scene.scheduler().run_due(time_exact() + delta_time());
     scene.flush_destroyed();
-    audio_->advance(delta_);
-    time_ += delta_;
-    ++frame_count_;
+    audio_->advance(delta_time());
+    advance_time();
     if (pending_scene_)
         open_scene(*pending_scene_);
     store_notice_->after_frame(*scene_, *store_);
@@ -199,12 +198,12 @@ void Engine::frame() {
 
 void Engine::open_url(const std::string& url) {
     if (!is_web_address(url)) {
-        log_.error("not a web address, not opened: " + url);
+        log().error("not a web address, not opened: " + url);
         return;
     }
     opened_urls_.push_back(url);
     if (browser_ && !open_in_browser(url))
-        log_.error("the browser could not be started for " + url);
+        log().error("the browser could not be started for " + url);
 }
 
 } // namespace engine

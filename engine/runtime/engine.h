@@ -1,5 +1,6 @@
-// The engine: services shared by every scene (store, random, log, input, classes, templates),
-// the loaded scene, game time, and the frame function that runs one frame in its fixed order.
+// The engine: the core's services (classes, handles, log, random, game time) and the subsystems
+// it assembles over them (input, store, sound, HTTP, ads, templates), the loaded scene, and the
+// frame function that runs one frame in its fixed order.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "engine/core/class_registry.h"
-#include "engine/core/handle.h"
-#include "engine/core/log.h"
-#include "engine/core/random.h"
+#include "engine/core/engine_core.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 
@@ -47,18 +45,14 @@ struct EngineOptions {
     bool ads_wait_for_close = false;
 };
 
-class Engine {
+class Engine : public EngineCore {
 public:
     explicit Engine(EngineOptions options = {});
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    ClassRegistry& classes() { return classes_; }
-    HandlePool& handles() { return handles_; }
     SettingsStore& store() { return *store_; }
-    Random& random() { return random_; }
-    Log& log() { return log_; }
     Input& input() { return input_; }
     HttpClient& http() { return *http_; }
     AdSdk& ads() { return *ads_; }
@@ -71,14 +65,6 @@ public:
     // A game setting; `fallback` when it is not set.
     std::string config(const std::string& name, const std::string& fallback = "") const;
     void set_config(const std::string& name, const std::string& value) { config_[name] = value; }
-
-    // Game time at the start of the current frame, and the current frame's step.
-    float time() const { return float(time_); }
-    double time_exact() const { return time_; }
-    float delta_time() const { return delta_; }
-    void set_delta_time(float dt) { delta_ = dt; }
-    float fixed_step() const { return fixed_step_; }
-    uint64_t frame_count() const { return frame_count_; }
 
     // Opens an http or https address in the system's browser (others are refused and logged);
     // every address asked for is recorded, browser or not.
@@ -122,10 +108,6 @@ private:
     std::filesystem::path scene_file(int build_index) const;
     void read_scene(int build_index);
 
-    ClassRegistry classes_;
-    HandlePool handles_;
-    Log log_;
-    Random random_;
     Input input_;
     // Completions are pumped in the frame's input stage; destroyed after the scene, so no routine
     // outlives it, and before the log it reports to.
@@ -150,11 +132,7 @@ private:
     std::vector<UiEvent> ui_events_;
     std::vector<std::string> opened_urls_;
     bool browser_ = false;
-    double time_ = 0.0;
-    float delta_;
-    float fixed_step_;
     double physics_accumulator_ = 0.0;
-    uint64_t frame_count_ = 0;
 };
 
 // Where assets are found when no folder is given: $VH_ASSETS, next to the executable, or the
