@@ -119,7 +119,7 @@ async function startLevel(page) {
   }
   // The level opens with the local ad layer's rewarded video: its close control is at the
   // screen's top right corner, 56 reference pixels square, 16 in from the edges.
-  await sleep(6000);
+  await sleep(11000); // its countdown
   const close = await page.evaluate(() => {
     const c = Module.canvas.getBoundingClientRect(), s = Math.min(c.width / 1280, c.height / 720);
     return { x: c.right - 44 * s, y: c.top + 44 * s };
