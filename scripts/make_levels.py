@@ -10,7 +10,9 @@ every level. Standard library only; the output is formatted as tools/format_scen
 Usage: scripts/make_levels.py [OUTPUT_DIR]
 """
 import json
+import math
 import os
+import random
 import re
 import sys
 
@@ -71,19 +73,34 @@ def stairs(name, start, axis, steps, width, color, rise=0.25, run=1.0, base=0.0)
         centre[1] = top / 2
         size = [width, top, width]
         size[along] = run
-        out.append(solid(f"{name}{i + 1}", centre, size, color))
+        step = solid(f"{name}{i + 1}", centre, size, color)
+        # A lighter nosing along each step's front edge, so the flight reads as steps.
+        nose = [0, top / 2 - 0.03, 0]
+        nose[along] = -sign * run / 2 + sign * 0.06
+        nose_size = [width, 0.06, width]
+        nose_size[along] = 0.12
+        step["components"].append(voxel(nose_size, [round(min(1, c * 1.15), 3) for c in color[:3]] + [1], nose))
+        out.append(step)
     return out
 
 
 def tree(name, position, height=2.2, leaves=(0.2, 0.55, 0.25, 1)):
+    """A trunk under a canopy of leaf blocks in several greens, each tree its own."""
     x, y, z = position
+    rng = random.Random(f"{name}{x}{z}")
+    canopy = [voxel((2, 1.6, 2), shade(leaves, rng), (0, height + 0.8, 0)),
+              voxel((1.2, 0.7, 1.2), shade(leaves, rng), (0, height + 1.9, 0))]
+    for dx, dz in [(0.7, 0.5), (-0.6, -0.6), (0.4, -0.8), (-0.8, 0.6)]:
+        canopy.append(voxel((0.7, 0.6, 0.7), shade(leaves, rng, 0.15),
+                            (dx, height + rng.choice([0.3, 0.9, 1.4]), dz)))
     return {"name": name, "position": [x, y, z],
             "components": [{"class": "BoxCollider", "size": [0.6, height, 0.6],
                             "center": [0, height / 2, 0]}],
             "children": [
-                deco("Trunk", (0, height / 2, 0), (0.5, height, 0.5), [0.45, 0.3, 0.18, 1]),
-                deco("Leaves", (0, height + 0.8, 0), (2, 1.6, 2), list(leaves)),
-                deco("Crown", (0, height + 1.9, 0), (1.2, 0.7, 1.2), list(leaves))]}
+                {"name": "Trunk", "components": [
+                    voxel((0.5, height, 0.5), [0.45, 0.3, 0.18, 1], (0, height / 2, 0)),
+                    voxel((0.56, 0.3, 0.56), [0.36, 0.24, 0.14, 1], (0, 0.15, 0))]},
+                {"name": "Leaves", "components": canopy}]}
 
 
 def stars(positions):
@@ -98,6 +115,293 @@ def spinning_hammers(positions):
     return group("SpinningHammers",
                  [placed("spinning_hammer", f"SpinningHammer{i + 1}", p)
                   for i, p in enumerate(positions)])
+
+
+# ----- surfaces with voxel grain: tiles, bricks, edges, torches
+
+
+def shade(color, rng, spread=0.07):
+    """The colour a little lighter or darker, with a faint shift of hue, as voxels vary."""
+    k = 1 + rng.uniform(-spread, spread)
+    return [round(min(1, max(0, c * k + rng.uniform(-0.015, 0.015))), 3) for c in color[:3]] + [1]
+
+
+def tiled(name, position, size, color, rng, tile=2.0, edge=None, collider=True):
+    """A static slab drawn as a grid of tiles of varied shade, each a hair proud of the next so
+    the seams show, with a darker rim round its sides: one collider, many boxes."""
+    sx, sy, sz = size
+    boxes = []
+    nx, nz = max(1, round(sx / tile)), max(1, round(sz / tile))
+    tx, tz = sx / nx, sz / nz
+    for i in range(nx):
+        for j in range(nz):
+            lift = rng.choice([0, 0, 0.02, 0.04])
+            boxes.append(voxel((round(tx - 0.04, 3), 0.2 + lift, round(tz - 0.04, 3)),
+                               shade(color, rng),
+                               (round(-sx / 2 + tx * (i + 0.5), 3), round(sy / 2 - 0.1 + lift / 2, 3),
+                                round(-sz / 2 + tz * (j + 0.5), 3))))
+    if sy > 0.2:
+        rim = edge or [round(c * 0.7, 3) for c in color[:3]] + [1]
+        boxes.append(voxel((sx, sy - 0.2, sz), rim, (0, -0.1, 0)))
+    solid_part = [{"class": "BoxCollider", "size": list(size)}] if collider else []
+    return {"name": name, "position": list(position), "components": solid_part + boxes}
+
+
+def paving(name, position, size, color, rng, tile=1.0):
+    """A path, road or trail laid on the ground: flagstones of varied shade, drawn only."""
+    return tiled(name, position, size, color, rng, tile=tile, collider=False)
+
+
+def bricks(name, position, size, color, rng, brick=1.0, course=0.5):
+    """A wall of staggered bricks of varied shade under a lighter coping: one collider."""
+    sx, sy, sz = size
+    along_x = sx >= sz
+    length = sx if along_x else sz
+    boxes = []
+    rows = max(1, round((sy - 0.15) / course))
+    h = (sy - 0.15) / rows
+    for r in range(rows):
+        start = -length / 2
+        offsets = [start]
+        pos = start + (brick / 2 if r % 2 else 0)
+        while pos < length / 2 - 1e-6:
+            if pos > start + 1e-6:
+                offsets.append(pos)
+            pos += brick
+        offsets.append(length / 2)
+        for a, b in zip(offsets, offsets[1:]):
+            if b - a < 0.05:
+                continue
+            mid = (a + b) / 2
+            y = -sy / 2 + h * (r + 0.5)
+            dims = (b - a - 0.05, h - 0.05, sz + 0.04) if along_x else (sx + 0.04, h - 0.05, b - a - 0.05)
+            centre = (mid, y, 0) if along_x else (0, y, mid)
+            boxes.append(voxel(tuple(round(v, 3) for v in dims), shade(color, rng, 0.1),
+                               tuple(round(v, 3) for v in centre)))
+    boxes.append(voxel((sx, sy, sz), [round(c * 0.55, 3) for c in color[:3]] + [1]))  # mortar
+    cap = [round(min(1, c * 1.18), 3) for c in color[:3]] + [1]
+    boxes.append(voxel((sx + 0.12, 0.15, sz + 0.12), cap, (0, sy / 2 - 0.075, 0)))
+    return {"name": name, "position": list(position),
+            "components": [{"class": "BoxCollider", "size": list(size)}] + boxes}
+
+
+FLAME = [1, 0.62, 0.18, 1]
+FLAME_CORE = [1, 0.9, 0.45, 1]
+
+
+def torch(name, position, height=1.6):
+    """A post with a burning head: drawn only, it lights the way along a path."""
+    x, y, z = position
+    return {"name": name, "position": [x, y, z], "components": [
+        voxel((0.16, height, 0.16), [0.35, 0.24, 0.14, 1], (0, height / 2, 0)),
+        voxel((0.3, 0.12, 0.3), [0.25, 0.25, 0.28, 1], (0, height, 0)),
+        voxel((0.26, 0.3, 0.26), FLAME, (0, height + 0.2, 0)),
+        voxel((0.14, 0.22, 0.14), FLAME_CORE, (0, height + 0.4, 0))]}
+
+
+def torches(name, positions, height=1.6):
+    return group(name, [torch(f"Torch{i + 1}", p, height) for i, p in enumerate(positions)])
+
+
+def beacon(position, color):
+    """The portal's standing stones, seen from the start: two pillars with torches and a tall
+    column of light between them where the portal appears."""
+    x, y, z = position
+    stone = [0.5, 0.5, 0.56, 1]
+    return group("PortalSite", [
+        solid("PillarWest", (x - 2.4, y + 1.6, z), (0.7, 3.2, 0.7), stone),
+        solid("PillarEast", (x + 2.4, y + 1.6, z), (0.7, 3.2, 0.7), stone),
+        deco("Lintel", (x, y + 3.35, z), (5.5, 0.3, 0.8), [0.42, 0.42, 0.48, 1]),
+        deco("Step", (x, y + 0.05, z), (4.2, 0.1, 1.6), [0.6, 0.6, 0.66, 1]),
+        deco("Glow", (x, y + 3.6 + 6, z), (0.5, 12, 0.5), color),
+        deco("GlowCap", (x, y + 15.7, z), (1.1, 0.4, 1.1), color),
+        torch("TorchWest", (x - 2.4, y + 3.2, z - 0.45), 0.3),
+        torch("TorchEast", (x + 2.4, y + 3.2, z - 0.45), 0.3),
+    ])
+
+
+def sign(name, position, text, yaw=0):
+    """A wooden sign on a post with a painted word, facing the camera."""
+    x, y, z = position
+    return {"name": name, "position": [x, y, z], "euler": [0, yaw, 0], "components": [
+        voxel((0.18, 1.5, 0.18), [0.4, 0.28, 0.16, 1], (0, 0.75, 0)),
+        voxel((2.4, 0.8, 0.12), [0.62, 0.46, 0.28, 1], (0, 1.6, 0)),
+        voxel((2.5, 0.06, 0.14), [0.45, 0.32, 0.18, 1], (0, 2.0, 0)),
+        {"class": "BoxCollider", "size": [0.3, 1.5, 0.3], "center": [0, 0.75, 0]}],
+        "children": [{"name": "Text", "position": [0, 1.6, -0.08], "components": [
+            {"class": "TextMesh", "text": text, "color": [0.2, 0.12, 0.05, 1],
+             "characterSize": 0.12, "fontSize": 40, "anchor": "MiddleCenter",
+             "alignment": "Center"}]}]}
+
+
+def deep_water(name, x0, z0, x1, z1, rng, gaps=()):
+    """Water too deep to wade: a rippled surface and, over it, a collider no jump clears, cut
+    where a bridge crosses. gaps: (x0, x1) spans along x (or z for a north-south stream) left
+    open for bridges."""
+    along_x = (x1 - x0) >= (z1 - z0)
+    lo, hi = (x0, x1) if along_x else (z0, z1)
+    cuts = sorted(gaps)
+    spans, at = [], lo
+    for a, b in cuts:
+        spans.append((at, a))
+        at = b
+    spans.append((at, hi))
+    parts = []
+    for i, (a, b) in enumerate(spans):
+        if b - a <= 0.01:
+            continue
+        if along_x:
+            centre, size = ((a + b) / 2, 6, (z0 + z1) / 2), (b - a, 12, z1 - z0)
+        else:
+            centre, size = ((x0 + x1) / 2, 6, (a + b) / 2), (x1 - x0, 12, b - a)
+        parts.append({"name": f"Deep{i + 1}", "position": [round(v, 3) for v in centre],
+                      "components": [{"class": "BoxCollider", "size": [round(v, 3) for v in size]}]})
+    surface = []
+    w, d = x1 - x0, z1 - z0
+    n = max(1, round(max(w, d) / 1.5))
+    for k in range(n):
+        t = (k + 0.5) / n
+        cx = x0 + w * t if along_x else (x0 + x1) / 2
+        cz = (z0 + z1) / 2 if along_x else z0 + d * t
+        size = (w / n, 0.04, d) if along_x else (w, 0.04, d / n)
+        surface.append(voxel(tuple(round(v, 3) for v in size), shade(WATER, rng, 0.08),
+                             (round(cx, 3), 0.02 + rng.choice([0, 0.01]), round(cz, 3))))
+    for k in range(max(1, n // 2)):
+        rx = rng.uniform(x0 + 0.5, x1 - 0.5)
+        rz = rng.uniform(z0 + 0.3, z1 - 0.3)
+        surface.append(voxel((0.8, 0.05, 0.12), [0.7, 0.85, 0.98, 1], (round(rx, 2), 0.05, round(rz, 2))))
+    return group(name, [{"name": "Surface", "components": surface}, *parts])
+
+
+# ----- what a level pays: gems laid in trails, rings and fields
+
+# A gem is worth 50 (the richest pickup), so a level's 50000 points need 1000 of them: each
+# level lays out about 1150, in trails a running player sweeps at about three a second, so the
+# portal opens after four to eight minutes of play. Treasure from the chest adds 90 a burst on
+# average, stars 10 each.
+GEM_SPACING = 1.25
+GEM_HEIGHT = 0.45
+HERE = os.path.dirname(os.path.abspath(__file__))
+TEMPLATE_DIR = os.path.join(HERE, "..", "assets", "templates")
+
+
+def template_colliders(name):
+    """The solid box colliders of a template: (centre offset, size) pairs, unrotated."""
+    with open(os.path.join(TEMPLATE_DIR, name + ".json")) as f:
+        doc = json.load(f)
+    out = []
+
+    def walk(o, at):
+        at = [at[i] + o.get("position", [0, 0, 0])[i] for i in range(3)]
+        for c in o.get("components", []):
+            if c.get("class") == "BoxCollider" and not c.get("isTrigger"):
+                centre = c.get("center", [0, 0, 0])
+                out.append(([at[i] + centre[i] for i in range(3)], c.get("size", [1, 1, 1])))
+        for child in o.get("children", []):
+            walk(child, at)
+        if "template" in o and o is not doc:
+            for centre, size in template_colliders(o["template"]):
+                out.append(([at[i] + centre[i] for i in range(3)], size))
+
+    walk(doc, [0, 0, 0])
+    return out
+
+
+def footprints(objects, at=(0, 0, 0)):
+    """Every solid box of a world as (x0, z0, x1, z1, bottom, top), rotations ignored (the
+    level's rotated boxes are small or square)."""
+    out = []
+    for o in objects:
+        pos = [at[i] + o.get("position", [0, 0, 0])[i] for i in range(3)]
+        boxes = []
+        for c in o.get("components", []):
+            if c.get("class") == "BoxCollider" and not c.get("isTrigger"):
+                centre = c.get("center", [0, 0, 0])
+                boxes.append(([pos[i] + centre[i] for i in range(3)], c.get("size", [1, 1, 1])))
+        if "template" in o:
+            boxes += [([pos[i] + c[i] for i in range(3)], size)
+                      for c, size in template_colliders(o["template"])]
+        for (cx, cy, cz), (sx, sy, sz) in boxes:
+            if o.get("euler") and abs(o["euler"][1]) % 180 == 90:
+                sx, sz = sz, sx
+            out.append((cx - sx / 2, cz - sz / 2, cx + sx / 2, cz + sz / 2, cy - sy / 2,
+                        cy + sy / 2))
+        out += footprints(o.get("children", []), pos)
+    return out
+
+
+def free(spots, boxes, floor, margin=0.75):
+    """The spots where a body standing on `floor` touches no box rising above it."""
+    keep = []
+    for x, z in spots:
+        blocked = any(b[0] - margin < x < b[2] + margin and b[1] - margin < z < b[3] + margin
+                      and b[5] > floor + 0.3 and b[4] < floor + 1.9 for b in boxes)
+        if not blocked:
+            keep.append((x, z))
+    return keep
+
+
+def line_spots(points, spacing=GEM_SPACING):
+    """Evenly spaced spots along a polyline of (x, z) points."""
+    out = []
+    carry = 0.0
+    for (x0, z0), (x1, z1) in zip(points, points[1:]):
+        length = ((x1 - x0) ** 2 + (z1 - z0) ** 2) ** 0.5
+        d = carry
+        while d <= length:
+            t = d / length if length else 0
+            out.append((round(x0 + (x1 - x0) * t, 2), round(z0 + (z1 - z0) * t, 2)))
+            d += spacing
+        carry = d - length
+    return out
+
+
+def serpentine(x0, z0, x1, z1, rows, spacing=GEM_SPACING):
+    """A trail winding across a field, row after row along x, so one walk sweeps it."""
+    points = []
+    for r in range(rows):
+        z = z0 + (z1 - z0) * r / max(rows - 1, 1)
+        points += [(x0, z), (x1, z)] if r % 2 == 0 else [(x1, z), (x0, z)]
+    return line_spots(points, spacing)
+
+
+def ring(cx, cz, radius, count):
+    return [(round(cx + radius * math.cos(2 * math.pi * i / count), 2),
+             round(cz + radius * math.sin(2 * math.pi * i / count), 2)) for i in range(count)]
+
+
+def grid(x0, z0, x1, z1, spacing=GEM_SPACING):
+    out = []
+    z = z0
+    while z <= z1 + 1e-6:
+        x = x0
+        while x <= x1 + 1e-6:
+            out.append((round(x, 2), round(z, 2)))
+            x += spacing
+        z += spacing
+    return out
+
+
+# Where the player starts, and the first steps north (the first star and the chest), stay
+# clear of gems: the first moments show one star and the chest, as the tour begins.
+START_CLEAR = (-3.5, -3, 3.5, 12.5)
+
+
+def gems(name, world, spots, floor=0.0):
+    """Gems on the free spots, standing on `floor`."""
+    boxes = footprints(world)
+    x0, z0, x1, z1 = START_CLEAR
+    spots = [(x, z) for x, z in spots if not (x0 < x < x1 and z0 < z < z1 and floor == 0)]
+    placed_gems = [placed("gem", "Gem", (x, round(floor + GEM_HEIGHT, 2), z))
+                   for x, z in free(spots, boxes, floor)]
+    return group(name, placed_gems)
+
+
+def gem_count(world):
+    n = 0
+    for o in world:
+        n += sum(1 for c in o.get("children", []) if c.get("template") == "gem")
+    return n
 
 
 # ----- the chest and its spawn points
@@ -407,6 +711,7 @@ def level(n, title, sky, light_euler, start, world, portal_at, portal_yaw=0):
         {"name": "Directional Light", "euler": list(light_euler),
          "components": [{"class": "Light", "color": [1, 0.96, 0.9, 1], "intensity": 1}]},
         *world,
+        beacon(portal_at, PORTAL_GLOW),
         placed("portal", "Portal", portal_at, euler=(0, portal_yaw, 0), active=False,
                components=[{"class": "bolum_gec", "bolumno": next_scene}]),
         placed("level_player", "Boy", start, euler=(0, 180, 0)),
@@ -421,86 +726,161 @@ GRASS = [0.42, 0.62, 0.33, 1]
 DIRT = [0.62, 0.5, 0.34, 1]
 STONE = [0.55, 0.55, 0.6, 1]
 WATER = [0.25, 0.5, 0.8, 1]
+PORTAL_GLOW = [0.72, 0.5, 1, 1]
 SAND = [0.86, 0.78, 0.55, 1]
 
 
-def fence(name, x0, x1, z0, z1, color, height=0.8):
-    """Four low walls round a field; low enough that the camera sees over them."""
+def fence(name, x0, x1, z0, z1, color, rng, height=0.8):
+    """Four low brick walls round a field; low enough that the camera sees over them."""
     w = 0.4
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     return group(name, [
-        solid("North", (cx, height / 2, z1), (x1 - x0 + w, height, w), color),
-        solid("South", (cx, height / 2, z0), (x1 - x0 + w, height, w), color),
-        solid("East", (x0, height / 2, cz), (w, height, z1 - z0), color),
-        solid("West", (x1, height / 2, cz), (w, height, z1 - z0), color),
+        bricks("North", (cx, height / 2, z1), (x1 - x0 + w, height, w), color, rng),
+        bricks("South", (cx, height / 2, z0), (x1 - x0 + w, height, w), color, rng),
+        bricks("East", (x0, height / 2, cz), (w, height, z1 - z0), color, rng),
+        bricks("West", (x1, height / 2, cz), (w, height, z1 - z0), color, rng),
     ])
 
 
+def treasure_room(name, x0, z0, x1, z1, door_z, color, rng, height=1.6, door_west=True):
+    """A walled treasure garden with a doorway on its west (or east) side, torches at the door
+    and in the corners. Returns the walls and torches, and the chest's six spawn points inside,
+    each with room for the treasure row along +x."""
+    t = 0.6
+    dz0, dz1 = door_z
+    door_x, far_x = (x0, x1) if door_west else (x1, x0)
+    walls = [
+        bricks("North", ((x0 + x1) / 2, height / 2, z1), (x1 - x0 + t, height, t), color, rng),
+        bricks("South", ((x0 + x1) / 2, height / 2, z0), (x1 - x0 + t, height, t), color, rng),
+        bricks("Back", (far_x, height / 2, (z0 + z1) / 2), (t, height, z1 - z0), color, rng),
+        bricks("DoorLeft", (door_x, height / 2, (z0 + dz0) / 2), (t, height, dz0 - z0), color, rng),
+        bricks("DoorRight", (door_x, height / 2, (dz1 + z1) / 2), (t, height, z1 - dz1), color, rng),
+    ]
+    side = -0.6 if door_west else 0.6
+    lights = torches("Torches", [(door_x + side, 0, dz0 - 0.6), (door_x + side, 0, dz1 + 0.6),
+                                 (x0 + 0.8, 0, z0 + 0.8), (x1 - 0.8, 0, z0 + 0.8),
+                                 (x0 + 0.8, 0, z1 - 0.8), (x1 - 0.8, 0, z1 - 0.8)])
+    w, d = x1 - x0, z1 - z0
+    spawn = [(round(x0 + w * fx, 2), 0, round(z0 + d * fz, 2))
+             for fx, fz in [(0.2, 0.25), (0.55, 0.25), (0.2, 0.5), (0.55, 0.5), (0.2, 0.75),
+                            (0.55, 0.75)]]
+    return group(name, walls + [lights]), spawn
+
+
+def room_gems(name, world, x0, z0, x1, z1, spawn, floor=0.0):
+    """A treasure room's floor of gems, leaving the chest's places and treasure rows clear."""
+    spots = [(x, z) for x, z in grid(x0 + 1.2, z0 + 1.2, x1 - 1.2, z1 - 1.2)
+             if not any(sx - 1.2 < x < sx + 3.6 and sz - 1.0 < z < sz + 1.0
+                        for sx, _, sz in spawn)]
+    return gems(name, world, spots, floor)
+
+
+def trees_ring(name, world, positions, radius=1.7, count=10):
+    spots = []
+    for x, _, z in positions:
+        spots += ring(x, z, radius, count)
+    return gems(name, world, spots)
+
+
 def level1():
-    """The meadow: a straight walk north. The first star and the chest stand on the starting
-    line, then a row of stars, a crate pile, a raised terrace by the pond and the portal."""
+    """The meadow: a straight walk north past the chest and over the terrace to the standing
+    stones of the portal, with a wide field of gem trails on either side and a walled treasure
+    garden east of the pond, where the chest goes once burst."""
+    rng = random.Random(1)
+    tree_at = [(-11, 0, 5), (11, 0, 8), (-12, 0, 34), (12, 0, 46), (-24, 0, 12), (-30, 0, 40),
+               (26, 0, 4), (30, 0, 48)]
+    room, spawn = treasure_room("TreasureGarden", 20, 18, 36, 36, (25, 29),
+                                [0.62, 0.5, 0.42, 1], rng)
     world = [
-        solid("Ground", (0, -0.5, 25), (32, 1, 72), GRASS),
-        deco("Path", (0, 0.005, 25), (3, 0.01, 60), DIRT),
-        fence("Fence", -15, 15, -10, 60, [0.6, 0.45, 0.28, 1]),
+        tiled("Ground", (0, -0.5, 25), (84, 1, 72), GRASS, rng),
+        paving("Path", (0, 0.0, 25), (3, 0.1, 60), DIRT, rng),
+        paving("PathEast", (10, 0.0, 27.5), (20, 0.1, 2.5), DIRT, rng),
+        fence("Fence", -41, 41, -10, 60, [0.6, 0.45, 0.28, 1], rng),
         group("Terrace", [
             *stairs("StepUp", (0, 0, 24), "z", 4, 4, STONE),
-            solid("Top", (0, 0.5, 31), (8, 1, 6), STONE),
+            tiled("Top", (0, 0.5, 31), (8, 1, 6), STONE, rng, tile=1.0),
             *stairs("StepDown", (0, 0, 38), "-z", 4, 4, STONE),
         ]),
-        deco("Pond", (9, 0.01, 28), (8, 0.02, 10), WATER),
-        placed("water_wheel", "WaterWheel", (13, 1.8, 28), euler=(0, 90, 0)),
+        deep_water("Pond", 5, 30, 13, 38, rng),
+        placed("water_wheel", "WaterWheel", (13, 1.8, 34), euler=(0, 90, 0)),
         placed("windmill", "Windmill", (-10, 0, 18)),
         placed("carousel", "Carousel", (-7, 0, 42)),
-        group("Trees", [tree("Tree1", (-11, 0, 5)), tree("Tree2", (11, 0, 8)),
-                        tree("Tree3", (-12, 0, 34)), tree("Tree4", (12, 0, 46))]),
+        room,
+        group("Trees", [tree(f"Tree{i + 1}", p) for i, p in enumerate(tree_at)]),
+        torches("PathTorches", [(-2, 0, 12), (2, 0, 20), (-2, 0, 44), (2, 0, 50)]),
+        sign("SignGarden", (3, 0, 24), "HAZİNE →"),
+        sign("SignPortal", (-3, 0, 11), "PORTAL ↑"),
         stars([(0, 0.5, 3), (-2, 0.5, 13), (0, 0.5, 15), (2, 0.5, 17), (0, 0.5, 19),
                (-2, 1.5, 30), (2, 1.5, 30), (0, 1.5, 32), (9, 0.5, 24), (-5, 0.5, 46),
                (0, 0.5, 44)]),
-        chest((0, 0, 8), [(-6, 0, 12), (6, 0, 16), (-3, 1, 32), (9, 0, 38), (-9, 0, 40),
-                          (5, 0, 50)]),
+        chest((0, 0, 8), spawn),
         crates([(5, 0, 12), (6, 0, 12), (5.5, 1, 12), (-5, 0, 22), (-4, 0, 23), (4, 0, 42)]),
         spinning_hammers([(3, 1, 21), (-3, 1, 36), (0, 1, 47)]),
+    ]
+    world += [
+        gems("GemsWest", world, serpentine(-38, -7, -15, 57, 27)),
+        gems("GemsEastSouth", world, serpentine(16, -7, 38, 15, 10)),
+        gems("GemsEastNorth", world, serpentine(16, 39, 38, 57, 8)),
+        room_gems("GemsGarden", world, 20, 18, 36, 36, spawn),
+        gems("GemsLane", world, line_spots([(-1, 40), (-1, 56)]) + line_spots([(5, 27), (18, 27)])),
+        trees_ring("GemsTrees", world, tree_at),
     ]
     return level(1, "BÖLÜM 1 - YEŞİL ÇAYIR", [0.55, 0.78, 0.98, 1], (50, -30, 0), (0, 0, 0),
                  world, (0, 0, 54))
 
 
 def level2():
-    """The beach: the path crosses two streams on plank bridges and turns east along the
-    shore, past palm trees and a wheel in the stream, to the portal on the headland."""
+    """The beach: two deep streams cross the whole shore and only the plank bridges lead over
+    them; gem trails wind along the sand between, the treasure cove lies east of the second
+    bridge, and the portal stands on the headland."""
+    rng = random.Random(2)
     palm = (0.25, 0.7, 0.3, 1)
+    plank = [0.55, 0.38, 0.2, 1]
+    room, spawn = treasure_room("TreasureCove", 26, 12, 42, 24, (16, 20),
+                                [0.72, 0.62, 0.45, 1], rng)
+    palms = [(-8, 0, 4), (7, 0, 4), (-6, 0, 20), (24, 0, 30), (16, 0, 34), (-20, 0, 40),
+             (36, 0, 44), (-22, 0, 2)]
     world = [
-        solid("Ground", (8, -0.5, 22), (44, 1, 60), SAND),
-        fence("Fence", -14, 30, -8, 52, [0.7, 0.6, 0.42, 1]),
-        group("Streams", [
-            deco("Stream1", (8, 0.01, 10), (44, 0.02, 3), WATER),
-            deco("Stream2", (8, 0.01, 26), (44, 0.02, 3), WATER),
-        ]),
+        tiled("Ground", (8, -0.5, 22), (76, 1, 60), SAND, rng),
+        fence("Fence", -30, 46, -8, 52, [0.7, 0.6, 0.42, 1], rng),
+        deep_water("Stream1", -30, 8.5, 46, 11.5, rng, gaps=[(-1.5, 1.5)]),
+        deep_water("Stream2", -30, 24.5, 46, 27.5, rng, gaps=[(12.5, 15.5)]),
         group("Bridges", [
-            solid("Bridge1", (0, 0.1, 10), (3, 0.2, 4), [0.55, 0.38, 0.2, 1]),
-            solid("Bridge2", (14, 0.1, 26), (3, 0.2, 4), [0.55, 0.38, 0.2, 1]),
+            tiled("Bridge1", (0, 0.1, 10), (3, 0.2, 5), plank, rng, tile=0.5),
+            tiled("Bridge2", (14, 0.1, 26), (3, 0.2, 5), plank, rng, tile=0.5),
+            deco("Rail1West", (-1.45, 0.5, 10), (0.1, 0.6, 5), [0.4, 0.27, 0.14, 1]),
+            deco("Rail1East", (1.45, 0.5, 10), (0.1, 0.6, 5), [0.4, 0.27, 0.14, 1]),
+            deco("Rail2West", (12.55, 0.5, 26), (0.1, 0.6, 5), [0.4, 0.27, 0.14, 1]),
+            deco("Rail2East", (15.45, 0.5, 26), (0.1, 0.6, 5), [0.4, 0.27, 0.14, 1]),
         ]),
         group("Dunes", [
             *stairs("DuneStep", (6, 0, 16), "x", 3, 4, [0.8, 0.7, 0.48, 1]),
-            solid("DuneTop", (11, 0.375, 18), (4, 0.75, 8), [0.8, 0.7, 0.48, 1]),
+            tiled("DuneTop", (11, 0.375, 18), (4, 0.75, 8), [0.8, 0.7, 0.48, 1], rng, tile=1.0),
         ]),
         group("Headland", [
             *stairs("Step", (22, 0, 36), "z", 4, 6, STONE),
-            solid("Top", (22, 0.5, 44), (8, 1, 8), STONE),
+            tiled("Top", (22, 0.5, 44), (8, 1, 8), STONE, rng, tile=1.0),
         ]),
         placed("water_wheel", "WaterWheel", (-6, 1.2, 10), euler=(0, 90, 0)),
         placed("water_wheel", "WaterWheel2", (24, 1.2, 26), euler=(0, 90, 0)),
         placed("carousel", "Carousel", (4, 0, 32)),
-        group("Palms", [tree("Palm1", (-8, 0, 4), 2.8, palm), tree("Palm2", (7, 0, 4), 2.8, palm),
-                        tree("Palm3", (-6, 0, 20), 2.8, palm), tree("Palm4", (26, 0, 16), 2.8, palm),
-                        tree("Palm5", (16, 0, 34), 2.8, palm)]),
+        room,
+        group("Palms", [tree(f"Palm{i + 1}", p, 2.8, palm) for i, p in enumerate(palms)]),
+        torches("BridgeTorches", [(-2, 0, 7), (2, 0, 13), (12, 0, 23), (16, 0, 29)]),
+        sign("SignBridge", (3, 0, 6), "KÖPRÜ ↑"),
+        sign("SignCove", (18, 0, 18), "HAZİNE →"),
         stars([(0, 0.5, 4), (0, 0.7, 10), (2, 0.5, 14), (11, 1.25, 16), (11, 1.25, 20),
                (14, 0.7, 26), (14, 0.5, 30), (18, 0.5, 32), (22, 1.5, 42), (20, 1.5, 44)]),
-        chest((-4, 0, 15), [(-8, 0, 30), (4, 0, 20), (10, 0, 38), (20, 0, 20), (-4, 0, 44),
-                            (25, 1, 44)]),
+        chest((-4, 0, 15), spawn),
         crates([(3, 0, 6), (-3, 0, 6), (16, 0, 20), (17, 0, 20), (16.5, 1, 20), (8, 0, 44)]),
         spinning_hammers([(0, 1, 18), (14, 1, 34), (22, 2, 46)]),
+    ]
+    world += [
+        gems("GemsShore", world, serpentine(-28, -6, 44, 6.5, 6)),
+        gems("GemsMiddle", world, serpentine(-28, 13.5, 24, 22.5, 5)),
+        gems("GemsNorth", world, serpentine(-28, 29.5, 44, 50, 9)),
+        room_gems("GemsCove", world, 26, 12, 42, 24, spawn),
+        trees_ring("GemsPalms", world, palms),
     ]
     return level(2, "BÖLÜM 2 - KUMSAL", [0.6, 0.85, 1, 1], (50, -40, 0), (0, 0, 0),
                  world, (22, 1, 47))
@@ -508,25 +888,34 @@ def level2():
 
 def level3():
     """The castle: a gate into the outer court, a rampart along its east wall reached by stairs,
-    and an inner court behind a second gate where the portal waits."""
+    a treasure hall behind the east wall's postern, and an inner court behind a second gate
+    where the portal waits."""
+    rng = random.Random(3)
     wall = [0.5, 0.48, 0.55, 1]
+    room, spawn = treasure_room("TreasureHall", 24, 30, 38, 48, (36, 40), wall, rng)
     world = [
-        solid("Ground", (0, -0.5, 23), (36, 1, 66), [0.5, 0.5, 0.45, 1]),
-        deco("Road", (0, 0.005, 24), (3, 0.01, 56), [0.62, 0.6, 0.55, 1]),
+        tiled("Ground", (10, -0.5, 23), (56, 1, 66), [0.5, 0.5, 0.45, 1], rng),
+        paving("Road", (0, 0.0, 24), (3, 0.1, 56), [0.62, 0.6, 0.55, 1], rng),
+        paving("RoadEast", (20.5, 0.0, 38), (7, 0.1, 3), [0.62, 0.6, 0.55, 1], rng),
         group("Walls", [
-            solid("GateWestWall", (-9.5, 0.75, 6), (15, 1.5, 1), wall),
-            solid("GateEastWall", (9.5, 0.75, 6), (15, 1.5, 1), wall),
-            solid("InnerWestWall", (-10, 0.75, 28), (14, 1.5, 1), wall),
-            solid("InnerEastWall", (10, 0.75, 28), (14, 1.5, 1), wall),
-            solid("West", (-17, 0.75, 21.5), (1, 1.5, 62), wall),
-            solid("East", (17, 0.75, 21.5), (1, 1.5, 62), wall),
-            solid("North", (0, 0.75, 52), (35, 1.5, 1), wall),
+            bricks("GateWestWall", (-9.5, 0.75, 6), (15, 1.5, 1), wall, rng),
+            bricks("GateEastWall", (9.5, 0.75, 6), (15, 1.5, 1), wall, rng),
+            bricks("InnerWestWall", (-10, 0.75, 28), (14, 1.5, 1), wall, rng),
+            bricks("InnerEastWall", (10, 0.75, 28), (14, 1.5, 1), wall, rng),
+            bricks("West", (-17, 0.75, 21.5), (1, 1.5, 62), wall, rng),
+            # The east wall's postern, at z 36 to 40, opens on the treasure hall's court.
+            bricks("EastSouth", (17, 0.75, 15.25), (1, 1.5, 41.5), wall, rng),
+            bricks("EastNorth", (17, 0.75, 46.25), (1, 1.5, 12.5), wall, rng),
+            bricks("North", (0, 0.75, 52), (35, 1.5, 1), wall, rng),
             # Low and far behind the start, under the on-screen controls.
-            solid("South", (0, 0.4, -9), (35, 0.8, 1), wall),
+            bricks("South", (0, 0.4, -9), (35, 0.8, 1), wall, rng),
+            bricks("OuterEast", (38, 0.4, 23), (1, 0.8, 66), wall, rng),
+            bricks("OuterNorth", (27.5, 0.4, 55.5), (21, 0.8, 1), wall, rng),
+            bricks("OuterSouth", (27.5, 0.4, -9), (21, 0.8, 1), wall, rng),
         ]),
         group("Towers", [
-            solid("TowerNW", (-15, 2, 50), (3, 4, 3), [0.45, 0.43, 0.5, 1]),
-            solid("TowerNE", (15, 2, 50), (3, 4, 3), [0.45, 0.43, 0.5, 1]),
+            bricks("TowerNW", (-15, 2, 50), (3, 4, 3), [0.45, 0.43, 0.5, 1], rng),
+            bricks("TowerNE", (15, 2, 50), (3, 4, 3), [0.45, 0.43, 0.5, 1], rng),
             deco("FlagNW", (-15, 4.6, 50), (0.1, 1.2, 0.1), [0.3, 0.3, 0.3, 1]),
             deco("FlagNWCloth", (-14.6, 4.9, 50), (0.7, 0.5, 0.05), [0.85, 0.15, 0.15, 1]),
             deco("FlagNE", (15, 4.6, 50), (0.1, 1.2, 0.1), [0.3, 0.3, 0.3, 1]),
@@ -534,19 +923,30 @@ def level3():
         ]),
         group("Rampart", [
             *stairs("Step", (10, 0, 10), "z", 4, 3, STONE),
-            solid("Walk", (10, 0.5, 18.5), (3, 1, 9), STONE),
+            tiled("Walk", (10, 0.5, 18.5), (3, 1, 9), STONE, rng, tile=1.0),
         ]),
         placed("carousel", "Carousel", (-8, 0, 18)),
         placed("windmill", "Windmill", (-12, 0, 40)),
-        placed("water_wheel", "WaterWheel", (16, 1.8, 40), euler=(0, 90, 0)),
+        placed("water_wheel", "WaterWheel", (16, 1.8, 30), euler=(0, 90, 0)),
+        room,
+        torches("GateTorches", [(-2.3, 0, 5), (2.3, 0, 5), (-2.3, 0, 27), (2.3, 0, 27),
+                                (16, 0, 35), (16, 0, 41)]),
+        sign("SignHall", (14, 0, 34), "HAZİNE →"),
         stars([(0, 0.5, 3), (0, 0.5, 9), (-4, 0.5, 12), (10, 1.5, 16), (10, 1.5, 19),
                (10, 1.5, 22), (-6, 0.5, 24), (0, 0.5, 31), (4, 0.5, 36), (-4, 0.5, 40),
                (6, 0.5, 44)]),
-        chest((-12, 0, 10), [(-12, 0, 22), (12, 0, 26), (-10, 0, 34), (12, 0, 34), (-6, 0, 48),
-                             (-4, 0, 14)]),
+        chest((-12, 0, 10), spawn),
         crates([(-3, 0, 16), (-4, 0, 16), (-3.5, 1, 16), (5, 0, 33), (6, 0, 33), (-8, 0, 46),
                 (-9, 0, 46)]),
         spinning_hammers([(0, 1, 20), (3, 1, 40), (-3, 1, 40)]),
+    ]
+    world += [
+        gems("GemsApproach", world, serpentine(-15, -7, 15, 4, 6)),
+        gems("GemsOuterCourt", world, serpentine(-15, 8, 15, 26, 10)),
+        gems("GemsInnerCourt", world, serpentine(-15, 30, 15, 50, 12)),
+        gems("GemsGardenSouth", world, serpentine(19, -7, 36, 28, 22)),
+        gems("GemsGardenNorth", world, serpentine(19, 49, 36, 54, 4)),
+        room_gems("GemsHall", world, 24, 30, 38, 48, spawn),
     ]
     return level(3, "BÖLÜM 3 - KALE", [0.5, 0.62, 0.82, 1], (50, 20, 0), (0, 0, 0),
                  world, (0, 0, 49))
@@ -554,17 +954,22 @@ def level3():
 
 def level4():
     """The forest: a winding trail between the trees, up a chain of tree-stump platforms and
-    over a log, to the portal in a clearing."""
+    over a log, a deep brook crossed by a log bridge to the treasure glade, and the portal in a
+    clearing."""
+    rng = random.Random(4)
     leaf = (0.16, 0.45, 0.2, 1)
     stump = [0.5, 0.34, 0.2, 1]
     trees = [(-5, 0, 2), (5, 0, 4), (-6, 0, 9), (6, 0, 12), (-3, 0, 16), (9, 0, 18),
              (-9, 0, 22), (2, 0, 28), (-7, 0, 30), (12, 0, 30), (-2, 0, 40), (10, 0, 42),
-             (-10, 0, 44), (8, 0, 48)]
+             (-10, 0, 44), (8, 0, 48), (-24, 0, 6), (-30, 0, 26), (-22, 0, 48), (-34, 0, 40)]
+    room, spawn = treasure_room("TreasureGlade", 22, 20, 38, 38, (26, 31), stump, rng,
+                                height=1.2)
     world = [
-        solid("Ground", (0, -0.5, 24), (36, 1, 68), [0.3, 0.48, 0.26, 1]),
-        fence("Fence", -16, 16, -9, 56, [0.35, 0.25, 0.15, 1]),
-        deco("Trail", (0, 0.005, 10), (3, 0.01, 20), DIRT),
-        deco("TrailBend", (4, 0.005, 21), (11, 0.01, 3), DIRT),
+        tiled("Ground", (0, -0.5, 24), (80, 1, 68), [0.3, 0.48, 0.26, 1], rng),
+        fence("Fence", -38, 40, -9, 56, [0.35, 0.25, 0.15, 1], rng),
+        paving("Trail", (0, 0.0, 10), (3, 0.1, 20), DIRT, rng),
+        paving("TrailBend", (4, 0.0, 21), (11, 0.1, 3), DIRT, rng),
+        paving("TrailGlade", (16, 0.0, 28.5), (12, 0.1, 2.5), DIRT, rng),
         group("Trees", [tree(f"Tree{i + 1}", p, 2.6, leaf) for i, p in enumerate(trees)]),
         group("Stumps", [
             solid("Stump1", (7, 0.125, 24), (2.4, 0.25, 2.4), stump),
@@ -579,15 +984,29 @@ def level4():
             deco("Stem2", (-12, 0.225, 12), (0.5, 0.45, 0.5), [0.95, 0.92, 0.85, 1]),
         ]),
         placed("carousel", "Carousel", (-6, 0, 50)),
-        placed("water_wheel", "WaterWheel", (14, 1.8, 10), euler=(0, 90, 0)),
-        deco("Brook", (12, 0.01, 10), (3, 0.02, 14), WATER),
+        placed("water_wheel", "WaterWheel", (19, 1.8, 10), euler=(0, 90, 0)),
+        # The brook runs north-south the whole length; the log bridge on the glade trail is
+        # the only way over.
+        deep_water("Brook", 16, -9, 19.5, 56, rng, gaps=[(27, 30.5)]),
+        tiled("LogBridge", (17.75, 0.15, 28.75), (5, 0.3, 3.5), [0.45, 0.3, 0.16, 1], rng,
+              tile=0.6),
+        room,
+        torches("TrailTorches", [(-2, 0, 6), (2, 0, 18), (14, 0, 27), (14, 0, 31), (0, 0, 46)]),
+        sign("SignGlade", (11, 0, 26), "HAZİNE →"),
         stars([(0, 0.5, 4), (0, 0.5, 8), (1, 0.5, 12), (3, 0.5, 21), (7, 0.75, 24),
                (7, 1.25, 26.5), (6, 1, 29), (4, 0.9, 34), (-4, 1.25, 34), (0, 0.5, 45),
                (-12, 1.25, 12)]),
-        chest((-2, 0, 24), [(-12, 0, 6), (12, 0, 22), (-12, 0, 36), (8, 0, 50), (-3, 0, 54),
-                            (13, 0, 38)]),
+        chest((-2, 0, 24), spawn),
         crates([(2, 0, 16), (-1, 0, 32), (-1, 1, 32), (-1, 0, 33), (7, 0, 46), (8, 0, 46)]),
         spinning_hammers([(0, 1, 18), (5, 1, 40), (-5, 1, 44)]),
+    ]
+    world += [
+        gems("GemsWestWood", world, serpentine(-36, -7, -14, 54, 28)),
+        gems("GemsTrail", world, line_spots([(0, 5), (0, 19), (8, 21), (14, 28.5)])),
+        gems("GemsEastBank", world, serpentine(21, -7, 38, 17, 11)),
+        gems("GemsEastNorth", world, serpentine(21, 40, 38, 54, 6)),
+        room_gems("GemsGlade", world, 22, 20, 38, 38, spawn),
+        trees_ring("GemsTrees", world, trees),
     ]
     return level(4, "BÖLÜM 4 - ORMAN", [0.62, 0.78, 0.7, 1], (55, -20, 0), (0, 0, 0),
                  world, (2, 0, 52))
@@ -595,24 +1014,30 @@ def level4():
 
 def level5():
     """The summit: snowy terraces climbing north, each reached by its own stair at alternate
-    ends, with the portal back to the menu on the peak."""
+    ends, gem trails across every terrace and the snowfields either side, a treasure cave on
+    the west snowfield, and the portal back to the menu on the peak."""
+    rng = random.Random(5)
     snow = [0.92, 0.94, 0.98, 1]
     rock = [0.55, 0.58, 0.65, 1]
+    room, spawn = treasure_room("TreasureCave", -38, 18, -22, 36, (25, 30), rock, rng,
+                                door_west=False)
+    pines = [(-12, 0, 2), (12, 0, 4), (-12, 1, 22), (12, 2, 37), (-30, 0, 6), (28, 0, 10),
+             (30, 0, 44), (-30, 0, 48)]
     world = [
-        solid("Ground", (0, -0.5, 24), (36, 1, 68), snow),
-        fence("Fence", -16, 16, -9, 56, [0.6, 0.62, 0.7, 1]),
+        tiled("Ground", (0, -0.5, 24), (80, 1, 68), snow, rng),
+        fence("Fence", -40, 40, -9, 56, [0.6, 0.62, 0.7, 1], rng),
         group("Terrace1", [
             *stairs("Step", (6, 0, 12), "z", 4, 4, rock),
-            solid("Top", (0, 0.5, 25), (30, 1, 18), rock),
+            tiled("Top", (0, 0.5, 25), (30, 1, 18), rock, rng),
         ]),
         # Each terrace runs on to the next one's face, so there is no trench between them.
         group("Terrace2", [
             *stairs("Step", (-8, 1, 30), "z", 4, 4, rock, base=1),
-            solid("Top", (0, 1, 39), (30, 2, 10), rock),
+            tiled("Top", (0, 1, 39), (30, 2, 10), rock, rng),
         ]),
         group("Terrace3", [
             *stairs("Step", (8, 2, 40), "z", 4, 4, rock, base=2),
-            solid("Top", (0, 1.5, 50), (30, 3, 12), rock),
+            tiled("Top", (0, 1.5, 50), (30, 3, 12), rock, rng),
         ]),
         group("Snowmen", [
             deco("Snowman1Base", (-10, 0.5, 8), (1.2, 1, 1.2), snow),
@@ -622,17 +1047,29 @@ def level5():
         placed("windmill", "Windmill", (12, 1, 22)),
         placed("carousel", "Carousel", (-10, 2, 38)),
         placed("water_wheel", "WaterWheel", (-13, 4.8, 48), euler=(0, 90, 0)),
-        group("Pines", [tree("Pine1", (-12, 0, 2), 2, (0.15, 0.4, 0.3, 1)),
-                        tree("Pine2", (12, 0, 4), 2, (0.15, 0.4, 0.3, 1)),
-                        tree("Pine3", (-12, 1, 22), 2, (0.15, 0.4, 0.3, 1)),
-                        tree("Pine4", (12, 2, 37), 2, (0.15, 0.4, 0.3, 1))]),
+        room,
+        group("Pines", [tree(f"Pine{i + 1}", p, 2, (0.15, 0.4, 0.3, 1))
+                        for i, p in enumerate(pines)]),
+        torches("StairTorches", [(3.5, 0, 11), (8.5, 0, 11), (-10.5, 1, 30), (-5.5, 1, 30),
+                                 (5.5, 2, 40), (10.5, 2, 40)]),
+        sign("SignCave", (-17, 0, 24), "← HAZİNE"),
+        sign("SignSummit", (3, 0, 8), "ZİRVE ↑"),
         stars([(0, 0.5, 4), (3, 0.5, 8), (6, 0.5, 11), (6, 1.5, 17), (0, 1.5, 20),
                (-8, 1.5, 26), (-8, 2.5, 36), (0, 2.5, 38), (8, 2.5, 39), (8, 3.5, 46),
                (-4, 3.5, 48)]),
-        chest((-4, 0, 8), [(-6, 1, 19), (10, 1, 24), (4, 2, 37), (-12, 2, 36), (-8, 3, 47),
-                           (10, 3, 50)]),
+        chest((-4, 0, 8), spawn),
         crates([(-2, 1, 18), (-1, 1, 18), (-1.5, 2, 18), (4, 2, 41), (-6, 3, 50), (5, 3, 50)]),
         spinning_hammers([(0, 2, 24), (-3, 3, 40), (3, 4, 46)]),
+    ]
+    world += [
+        gems("GemsFoot", world, serpentine(-14, -7, 14, 10, 6)),
+        gems("GemsWestField", world, serpentine(-38, -7, -17, 16, 9)),
+        gems("GemsWestNorth", world, serpentine(-38, 38, -17, 54, 6)),
+        gems("GemsEastField", world, serpentine(17, -7, 38, 54, 22)),
+        gems("GemsTerrace1", world, serpentine(-14, 17.5, 14, 32.5, 5), floor=1.0),
+        gems("GemsTerrace2", world, serpentine(-14, 35, 14, 43, 3), floor=2.0),
+        gems("GemsTerrace3", world, serpentine(-14, 45, 14, 55, 3), floor=3.0),
+        room_gems("GemsCave", world, -38, 18, -22, 36, spawn),
     ]
     return level(5, "BÖLÜM 5 - ZİRVE", [0.7, 0.8, 0.95, 1], (45, -30, 0), (0, 0, 0),
                  world, (0, 3, 51))
@@ -718,11 +1155,38 @@ def chest_room():
     ]}
 
 
-def format_scene(doc):
+def format_plain(doc):
+    """Two-space indents and number arrays on one line, as tools/format_scene.py writes them."""
     s = json.dumps(doc, indent=2, ensure_ascii=False)
-    # Arrays of numbers on one line, as tools/format_scene.py writes them.
     return re.sub(r'\[\s+((?:-?[\d.e+-]+,\s+)*-?[\d.e+-]+)\s+\]',
                   lambda m: '[' + re.sub(r',\s+', ', ', m.group(1)) + ']', s) + "\n"
+
+
+def format_scene(doc):
+    """Two-space indents and number arrays on one line, as tools/format_scene.py writes them,
+    with each small flat object (a drawn box, a placed gem) on one line too: the levels hold
+    thousands of them."""
+    def flat(v):
+        return not isinstance(v, (dict, list)) or (
+            isinstance(v, list) and all(not isinstance(x, (dict, list)) for x in v))
+
+    def write(v, indent):
+        pad = "  " * indent
+        if isinstance(v, dict):
+            one = json.dumps(v, ensure_ascii=False)
+            if all(flat(x) for x in v.values()) and len(one) <= 120:
+                return one
+            items = [f'{pad}  {json.dumps(k, ensure_ascii=False)}: {write(x, indent + 1)}'
+                     for k, x in v.items()]
+            return "{\n" + ",\n".join(items) + f"\n{pad}}}" if items else "{}"
+        if isinstance(v, list):
+            if flat(v):
+                return json.dumps(v, ensure_ascii=False)
+            items = [f"{pad}  {write(x, indent + 1)}" for x in v]
+            return "[\n" + ",\n".join(items) + f"\n{pad}]" if items else "[]"
+        return json.dumps(v, ensure_ascii=False)
+
+    return write(doc, 0) + "\n"
 
 
 def main():
@@ -735,7 +1199,7 @@ def main():
         print(path)
     path = os.path.join(out_dir, "chest_room.json")
     with open(path, "w") as f:
-        f.write(format_scene(chest_room()))
+        f.write(format_plain(chest_room()))
     print(path)
 
 

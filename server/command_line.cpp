@@ -43,6 +43,10 @@ bool read_front_option(std::string_view flag, std::string_view value, Options& o
         {"--name-check-burst", &o.name_checks.burst, 1, many},
         {"--registrations-per-minute", &o.registrations.per_minute, 0, many},
         {"--registration-burst", &o.registrations.burst, 1, many},
+        {"--wrong-kids-per-name", &o.wrong_kids.name_failures, 1, many},
+        {"--wrong-kids-per-address", &o.wrong_kids.address_failures, 0, many},
+        {"--wrong-kid-lock-seconds", &o.wrong_kids.first_lock_seconds, 1, many},
+        {"--wrong-kid-longest-lock-seconds", &o.wrong_kids.longest_lock_seconds, 1, many},
     };
     for (const auto& n : numbers) {
         if (flag == n.flag) {
@@ -139,6 +143,9 @@ std::string usage() {
            "                          [--idle-timeout-ms N]\n"
            "                          [--name-checks-per-minute N] [--name-check-burst N]\n"
            "                          [--registrations-per-minute N] [--registration-burst N]\n"
+           "                          [--wrong-kids-per-name N] [--wrong-kids-per-address N]\n"
+           "                          [--wrong-kid-lock-seconds N]\n"
+           "                          [--wrong-kid-longest-lock-seconds N]\n"
            "                          [--rate-limit-loopback] [--web DIR] [--cors-origin ORIGIN]\n"
            "  --config FILE    TOML file of these settings, keys are the flags' names without\n"
            "                   the leading dashes (port = 8080); flags given beside it win\n"
@@ -166,6 +173,10 @@ std::string usage() {
            "  --registrations-per-minute N     registrations per client, 0: no limit "
            "(default 30)\n"
            "  --registration-burst N           registrations at once per client (default 10)\n"
+           "  --wrong-kids-per-name N          wrong-kid writes before a name locks (default 5)\n"
+           "  --wrong-kids-per-address N       ... before a client locks, 0: off (default 10)\n"
+           "  --wrong-kid-lock-seconds N       first lock, doubled each time (default 60)\n"
+           "  --wrong-kid-longest-lock-seconds N  longest lock (default 86400)\n"
            "  --rate-limit-loopback            limit loopback clients too\n"
            "  --web DIR                        serve the browser game built in DIR at /play\n"
            "  --cors-origin ORIGIN             let pages from ORIGIN read command replies\n";

@@ -54,8 +54,11 @@ int main(int argc, char** argv) {
     if (cl.options.port == 0) {
         std::cout << scores.port() << std::endl; // flushed: scripts wait for this line
     }
-    std::cerr << "voxelhammer-server: serving " << scores.endpoint_url() << " from "
-              << server::describe_database(cl.options.db_path) << '\n';
+    // The address really bound: 0.0.0.0 is every interface, which the endpoint URL (how this
+    // machine reaches it) would hide.
+    std::cerr << "voxelhammer-server: serving on " << scores.listening_on() << " from "
+              << server::describe_database(cl.options.db_path)
+              << " (here: " << scores.endpoint_url() << ")\n";
 
     int received = 0;
     sigwait(&signals, &received);

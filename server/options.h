@@ -14,6 +14,19 @@ struct RateLimit {
     int burst = 0;
 };
 
+// Writes whose "kid" is not the name's (a guess at someone's player number). A name, and a client
+// address, that have made this many are locked: further wrong-kid writes for the name are answered
+// 429, and the address's writes with a kid are not tried at all. Each lock lasts twice the one
+// before, from first_lock_seconds up to longest_lock_seconds; a record with no failure for
+// longest_lock_seconds is forgotten. address_failures 0 counts no addresses (behind a proxy every
+// client has the proxy's): then nobody's kid is tried while the name is locked.
+struct OwnershipLimit {
+    int name_failures = 5;
+    int address_failures = 10;
+    int first_lock_seconds = 60;
+    int longest_lock_seconds = 86400;
+};
+
 struct Options {
     std::string listen_address = "127.0.0.1";
     int port = 0; // 0 picks a free port; ScoreServer::port() tells which
@@ -48,6 +61,8 @@ struct Options {
     RateLimit name_checks{600, 60};
     // "veriekle", and "veriguncelle" when it registers a free name, per client address.
     RateLimit registrations{30, 10};
+    // Guesses at a name's "kid".
+    OwnershipLimit wrong_kids;
     // Loopback clients are not rate limited unless this is set, so the game's embedded server
     // and a proxy in front of the server are never limited.
     bool rate_limit_loopback = false;

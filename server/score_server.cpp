@@ -121,4 +121,8 @@ std::string ScoreServer::endpoint_url() const {
            std::string(protocol::endpoint_path);
 }
 
+std::string ScoreServer::listening_on() const {
+    return running_ ? running_->front.listening_on() : std::string();
+}
+
 } // namespace server

@@ -43,6 +43,8 @@ public:
     int port() const;
     // The URL the game posts to, e.g. "http://127.0.0.1:8080/gamedata/veri.php".
     std::string endpoint_url() const;
+    // The address and port the server really listens on, e.g. "0.0.0.0:8080"; empty when stopped.
+    std::string listening_on() const;
     const Options& options() const { return options_; }
 
 private:

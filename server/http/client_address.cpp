@@ -26,6 +26,14 @@ ClientAddress client_address(const boost::asio::ip::address& address) {
     return key;
 }
 
+std::string describe(const ClientAddress& address) {
+    const boost::asio::ip::address_v6 v6(address.bytes);
+    if (v6.is_v4_mapped()) {
+        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).to_string();
+    }
+    return address.loopback ? v6.to_string() : v6.to_string() + "/64";
+}
+
 std::size_t ClientAddressHash::operator()(const ClientAddress& a) const noexcept {
     const std::string_view bytes(reinterpret_cast<const char*>(a.bytes.data()), a.bytes.size());
     return std::hash<std::string_view>{}(bytes);

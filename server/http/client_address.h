@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace server {
 
@@ -20,6 +21,8 @@ struct ClientAddress {
 };
 
 ClientAddress client_address(const boost::asio::ip::address& address);
+// For the log: "203.0.113.7", or an IPv6 client's /64 as "2001:db8:1:2::/64".
+std::string describe(const ClientAddress& address);
 
 struct ClientAddressHash {
     std::size_t operator()(const ClientAddress& a) const noexcept;

@@ -267,7 +267,11 @@ void HttpFront::start() {
     }
     auto running = std::make_unique<Running>(options_, commands_, board_);
     running->listen(options_);
-    port_ = running->acceptor->local_endpoint().port();
+    const tcp::endpoint local = running->acceptor->local_endpoint();
+    port_ = local.port();
+    const std::string host = local.address().to_string();
+    listening_on_ =
+        (local.address().is_v6() ? "[" + host + "]" : host) + ":" + std::to_string(port_);
     running->run_threads();
     running_ = std::move(running);
 }

@@ -27,6 +27,8 @@ public:
     // already handed to a worker finish first. Then joins the threads.
     void stop();
     int port() const { return port_; }
+    // The address and port really listened on, e.g. "0.0.0.0:8080" or "[::]:8080".
+    const std::string& listening_on() const { return listening_on_; }
 
 private:
     struct Running;
@@ -36,6 +38,7 @@ private:
     Board& board_;
     std::unique_ptr<Running> running_;
     int port_ = 0;
+    std::string listening_on_;
 };
 
 } // namespace server

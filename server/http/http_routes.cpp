@@ -24,6 +24,8 @@ constexpr std::size_t rate_limit_addresses = 65536;
 // What "veriguncelle" answers when it registered the name (see commands.cpp).
 constexpr std::string_view registered_reply = "eklendi;";
 
+constexpr std::string_view too_many_wrong_kids = "too many wrong kids";
+
 std::string_view path_of(std::string_view target) {
     return target.substr(0, target.find('?'));
 }
@@ -44,7 +46,8 @@ HttpRoutes::HttpRoutes(const Options& options, Commands& commands, Board& board)
     : commands_(commands), board_(board), limit_loopback_(options.rate_limit_loopback),
       web_dir_(options.web_dir), cors_origin_(options.cors_origin),
       name_checks_(options.name_checks, rate_limit_addresses),
-      registrations_(options.registrations, rate_limit_addresses) {
+      registrations_(options.registrations, rate_limit_addresses),
+      wrong_kids_(options.wrong_kids, rate_limit_addresses) {
     if (!web_dir_.empty()) {
         web_files_ = std::make_unique<WebFiles>(web_dir_);
     }
@@ -189,43 +192,90 @@ void HttpRoutes::allow_origin(HttpResponse& res) const {
 
 HttpRoutes::Limited HttpRoutes::limited_command(const std::string& body,
                                                 const ClientAddress& client) {
-    const bool limited = (!client.loopback || limit_loopback_) &&
-                         (name_checks_.enabled() || registrations_.enabled());
-    if (!limited) {
-        return {run_command(body)};
-    }
+    const bool rate_limited = !client.loopback || limit_loopback_;
     const auto form = protocol::decode_form(body);
     const protocol::Field* komut =
         form ? protocol::find_field(*form, protocol::field::command) : nullptr;
     if (komut == nullptr) {
         return {run_command(body)}; // refused as malformed by the command itself
     }
-    const auto refuse = [](int seconds) { return too_many(seconds); };
+    if (komut->value == protocol::command::update_score) {
+        return update_score(body, *form, client, rate_limited);
+    }
+    if (!rate_limited) {
+        return {run_command(body)};
+    }
     if (komut->value == protocol::command::check_name) {
         const int wait = name_check_wait(client);
-        return wait > 0 ? refuse(wait) : Limited{run_command(body)};
+        return wait > 0 ? too_many(wait) : Limited{run_command(body)};
     }
     if (komut->value == protocol::command::add_record) {
         const int wait = registrations_.take(client);
-        return wait > 0 ? refuse(wait) : Limited{run_command(body)};
+        return wait > 0 ? too_many(wait) : Limited{run_command(body)};
     }
-    if (komut->value == protocol::command::update_score) {
-        // Whether it registers is only known after the store has answered: take a token and
-        // give it back if the name was already registered. Without a token, a name that is
-        // already registered may still have its score set; a free one is refused.
-        const int wait = registrations_.take(client);
-        if (wait == 0) {
-            Reply reply = run_command(body);
-            if (reply.status != 200 || reply.body != registered_reply) {
-                registrations_.give_back(client);
-            }
-            return {std::move(reply)};
-        }
-        const protocol::Field* name = protocol::find_field(*form, protocol::field::name);
-        if (name != nullptr && name_is_free(*name)) {
-            return refuse(wait);
-        }
+    return {run_command(body)};
+}
+
+// Only a write with a kid can guess one; the console's writes without one touch only names
+// registered without one. Loopback clients are exempt as from the rate limits, unless asked.
+HttpRoutes::Limited HttpRoutes::update_score(const std::string& body, const protocol::Form& form,
+                                             const ClientAddress& client, bool rate_limited) {
+    const Request request = parse_request(body);
+    const auto* update = std::get_if<UpdateScore>(&request);
+    if (!rate_limited || update == nullptr || !update->player_number) {
+        return registration_limited_update(body, form, client, rate_limited);
+    }
+    const std::string& key = update->name.key;
+    const ClientAddress* from = &client;
+    if (const int wait = wrong_kids_.wait_before(key, from)) {
+        return {{429, std::string(too_many_wrong_kids)}, wait};
+    }
+    Limited answer;
+    try {
+        answer = registration_limited_update(body, form, client, rate_limited);
+    } catch (...) {
+        wrong_kids_.finished(key, from); // a storage failure tells nothing of the kid
+        throw;
+    }
+    if (answer.reply.status != 403 || answer.reply.body != another_kids_name) {
+        wrong_kids_.finished(key, from);
+        return answer;
+    }
+    const auto failure = wrong_kids_.failed(key, from);
+    if (failure.name_locked_now) {
+        // Once per lock, however many guesses it holds back.
+        std::cerr << "voxelhammer-server: " << failure.name_failures
+                  << " writes with a wrong kid for isim \"" << update->name.text << "\" (last from "
+                  << describe(client) << "); wrong kids refused for " << failure.retry_after
+                  << " s\n";
+    }
+    if (failure.retry_after > 0) {
+        return {{429, std::string(too_many_wrong_kids)}, failure.retry_after};
+    }
+    return answer;
+}
+
+HttpRoutes::Limited HttpRoutes::registration_limited_update(const std::string& body,
+                                                            const protocol::Form& form,
+                                                            const ClientAddress& client,
+                                                            bool rate_limited) {
+    if (!rate_limited || !registrations_.enabled()) {
         return {run_command(body)};
+    }
+    // Whether it registers is only known after the store has answered: take a token and
+    // give it back if the name was already registered. Without a token, a name that is
+    // already registered may still have its score set; a free one is refused.
+    const int wait = registrations_.take(client);
+    if (wait == 0) {
+        Reply reply = run_command(body);
+        if (reply.status != 200 || reply.body != registered_reply) {
+            registrations_.give_back(client);
+        }
+        return {std::move(reply)};
+    }
+    const protocol::Field* name = protocol::find_field(form, protocol::field::name);
+    if (name != nullptr && name_is_free(*name)) {
+        return too_many(wait);
     }
     return {run_command(body)};
 }

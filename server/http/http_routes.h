@@ -5,6 +5,7 @@
 // storage.
 
 #include "server/http/client_address.h"
+#include "server/http/ownership_limiter.h"
 #include "server/http/rate_limiter.h"
 #include "server/options.h"
 #include "server/http/reply_body.h"
@@ -56,6 +57,11 @@ private:
     int name_check_wait(const ClientAddress& client);
     // The command's reply, unless the client's rate limit refuses it (429).
     Limited limited_command(const std::string& body, const ClientAddress& client);
+    // "veriguncelle": the registration limit, and for a write with a kid the guessing limit.
+    Limited update_score(const std::string& body, const protocol::Form& form,
+                         const ClientAddress& client, bool rate_limited);
+    Limited registration_limited_update(const std::string& body, const protocol::Form& form,
+                                        const ClientAddress& client, bool rate_limited);
     bool name_is_free(const protocol::Field& name);
     Reply run_command(const std::string& body);
     HttpResponse page(const HttpRequest& request);
@@ -76,6 +82,7 @@ private:
     const std::string cors_origin_;
     RateLimiter name_checks_;
     RateLimiter registrations_;
+    OwnershipLimiter wrong_kids_;
 };
 
 } // namespace server

@@ -7,7 +7,7 @@ namespace server {
 
 RateLimiter::RateLimiter(RateLimit limit, std::size_t max_addresses)
     : limit_{limit.per_minute, std::max(1, limit.burst)}, per_second_(limit.per_minute / 60.0),
-      max_addresses_(std::max<std::size_t>(1, max_addresses)) {}
+      buckets_(max_addresses) {}
 
 int RateLimiter::take(const ClientAddress& address, Clock::time_point now) {
     if (!enabled()) {
@@ -28,10 +28,8 @@ void RateLimiter::give_back(const ClientAddress& address) {
         return;
     }
     std::lock_guard lock(mutex_);
-    const auto found = index_.find(address);
-    if (found != index_.end()) {
-        Bucket& b = *found->second;
-        b.tokens = std::min<double>(limit_.burst, b.tokens + 1);
+    if (Bucket* b = buckets_.find(address)) {
+        b->tokens = std::min<double>(limit_.burst, b->tokens + 1);
     }
 }
 
@@ -45,23 +43,13 @@ bool RateLimiter::has_token(const ClientAddress& address, Clock::time_point now)
 
 std::size_t RateLimiter::addresses() const {
     std::lock_guard lock(mutex_);
-    return index_.size();
+    return buckets_.size();
 }
 
 RateLimiter::Bucket& RateLimiter::bucket(const ClientAddress& address, Clock::time_point now) {
-    const auto found = index_.find(address);
-    if (found != index_.end()) {
-        recent_.splice(recent_.begin(), recent_, found->second);
-        refill(recent_.front(), now);
-        return recent_.front();
-    }
-    if (index_.size() >= max_addresses_) {
-        index_.erase(recent_.back().address);
-        recent_.pop_back();
-    }
-    recent_.push_front(Bucket{address, static_cast<double>(limit_.burst), now});
-    index_.emplace(address, recent_.begin());
-    return recent_.front();
+    Bucket& b = buckets_.use(address, Bucket{static_cast<double>(limit_.burst), now});
+    refill(b, now);
+    return b;
 }
 
 void RateLimiter::refill(Bucket& b, Clock::time_point now) const {

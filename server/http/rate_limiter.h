@@ -5,13 +5,12 @@
 // addresses costs memory up to the bound and no more.
 
 #include "server/http/client_address.h"
+#include "server/http/recent_map.h"
 #include "server/options.h"
 
 #include <chrono>
 #include <cstddef>
-#include <list>
 #include <mutex>
-#include <unordered_map>
 
 namespace server {
 
@@ -37,21 +36,17 @@ public:
 
 private:
     struct Bucket {
-        ClientAddress address;
         double tokens = 0;
         Clock::time_point filled;
     };
-    using Recent = std::list<Bucket>; // most recently used first
 
     Bucket& bucket(const ClientAddress& address, Clock::time_point now);
     void refill(Bucket& b, Clock::time_point now) const;
 
     const RateLimit limit_;
     const double per_second_;
-    const std::size_t max_addresses_;
     mutable std::mutex mutex_;
-    Recent recent_;
-    std::unordered_map<ClientAddress, Recent::iterator, ClientAddressHash> index_;
+    RecentMap<ClientAddress, Bucket, ClientAddressHash> buckets_;
 };
 
 } // namespace server

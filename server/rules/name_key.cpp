@@ -22,14 +22,25 @@ constexpr UChar32 combining_dot_above = 0x0307;
 // and i as one letter in a name: all four become "i". Runs on the folded decomposition, where
 // İ is "i" followed by U+0307 (after any marks that sort before it, such as a cedilla).
 // Invisible characters are dropped too: new names may not hold them, and names stored before that
-// rule then share the key of the name they look like.
+// rule then share the key of the name they look like. White space is read as players see it:
+// none at either end, one space for any run of it inside, of whatever kind.
 icu::UnicodeString as_read(const icu::UnicodeString& folded) {
     icu::UnicodeString out;
-    bool on_i = false; // the last base letter was i, and only combining marks followed
+    bool on_i = false;  // the last base letter was i, and only combining marks followed
+    bool space = false; // white space after something: one space before the next character
     for (int32_t i = 0; i < folded.length(); i = folded.moveIndex32(i, 1)) {
         UChar32 c = folded.char32At(i);
         if ((c == combining_dot_above && on_i) || is_invisible(static_cast<char32_t>(c))) {
             continue;
+        }
+        if (u_isUWhiteSpace(c)) {
+            space = !out.isEmpty();
+            on_i = false;
+            continue;
+        }
+        if (space) {
+            out.append(static_cast<UChar32>(' '));
+            space = false;
         }
         if (c == dotless_i) {
             c = 'i';

@@ -15,7 +15,8 @@ inline constexpr std::size_t max_name_length = 32; // code points
 // A short reason (for a 400 reply; it holds no ';') when the name is not valid UTF-8, is empty or
 // made only of white space and invisible characters, has more than max_name_length code points,
 // holds a control character (general category Cc), an invisible or direction-changing character
-// (a default-ignorable code point, a bidi control, a Hangul filler) or a ';' (the reply
+// (a default-ignorable code point, a bidi control, a blank-looking one such as a Hangul filler or
+// U+2800) or a ';' (the reply
 // separator). Empty when the name is acceptable.
 std::optional<std::string> name_problem(std::string_view name);
 

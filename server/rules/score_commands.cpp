@@ -12,7 +12,6 @@ namespace {
 constexpr std::string_view added = "eklendi;";
 constexpr std::string_view already_registered = "kayitli;";
 constexpr std::string_view score_set = "guncellendi;";
-constexpr std::string_view not_yours = "isim belongs to another kid";
 constexpr std::string_view bound_to_a_kid = "isim belongs to a kid";
 
 NewPlayer new_player(const PlayerName& name, std::int32_t score,
@@ -21,7 +20,7 @@ NewPlayer new_player(const PlayerName& name, std::int32_t score,
 }
 
 Reply refusal(const std::optional<std::int32_t>& player_number) {
-    return {403, std::string(player_number ? not_yours : bound_to_a_kid)};
+    return {403, std::string(player_number ? another_kids_name : bound_to_a_kid)};
 }
 
 } // namespace

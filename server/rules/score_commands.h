@@ -13,6 +13,9 @@
 
 namespace server {
 
+// The 403 of a write whose "kid" is not the name's.
+inline constexpr std::string_view another_kids_name = "isim belongs to another kid";
+
 struct Reply {
     int status = 200;
     std::string body;

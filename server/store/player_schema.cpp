@@ -3,10 +3,12 @@
 #include "server/store/player_schema.h"
 
 #include "server/rules/name_key.h"
+#include "server/store/rekey.h"
 #include "server/store/sqlite_file_check.h"
 
 #include <iostream>
 #include <stdexcept>
+#include <vector>
 
 namespace server {
 namespace {
@@ -33,7 +35,7 @@ constexpr const char* create_rest_v2 = R"sql(
 CREATE INDEX players_by_rank ON players (score DESC, seq ASC);
 CREATE TABLE score_sequence (last INTEGER NOT NULL) STRICT;
 INSERT INTO score_sequence (last) VALUES (0);
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 )sql";
 
 int read_version(Database& db) {
@@ -57,6 +59,9 @@ void create_or_check_schema(Database& db, const std::string& path) {
             db.exec(create_rest_v2);
         } else if (version == 1) {
             migrate_players_v1_to_v2(db, path);
+            migrate_players_v2_to_v3(db, path);
+        } else if (version == 2) {
+            migrate_players_v2_to_v3(db, path);
         } else if (version != players_schema_version) {
             throw std::runtime_error(path + " holds players schema version " +
                                      std::to_string(version) + ", this server knows " +
@@ -108,6 +113,40 @@ void migrate_players_v1_to_v2(Database& db, const std::string& path) {
     db.exec("PRAGMA user_version = 2");
     std::cerr << "voxelhammer-server: " << path << ": players schema 1 -> 2, " << dropped
               << " player(s) dropped\n";
+}
+
+void migrate_players_v2_to_v3(Database& db, const std::string& path) {
+    struct Move {
+        std::int64_t id;
+        std::string name;
+        std::string stored_key;
+        std::string key;
+    };
+    // Read whole before any row changes: the scan must not see the table move under it.
+    std::vector<Move> moves;
+    Statement read = db.prepare("SELECT id, name, name_key FROM players ORDER BY id");
+    for (Query row = read.use(); row.step();) {
+        std::string name = row.column_text(1);
+        std::string stored_key = row.column_text(2);
+        if (auto key = new_key_for(name, stored_key)) {
+            moves.push_back({row.column_int(0), std::move(name), std::move(stored_key), *key});
+        }
+    }
+    Statement move = db.prepare("UPDATE OR IGNORE players SET name_key = ?1 WHERE id = ?2");
+    int kept = 0;
+    for (const Move& m : moves) {
+        {
+            Query q = move.use();
+            q.bind(1, m.key).bind(2, m.id);
+            q.run();
+        }
+        if (db.changes() != 1) {
+            report_kept_key(path, m.name, m.stored_key);
+            ++kept;
+        }
+    }
+    db.exec("PRAGMA user_version = 3");
+    report_rekeyed(path, 2, 3, static_cast<int>(moves.size()) - kept, kept);
 }
 
 Database open_players_database(const std::string& path, Database::Access access) {

@@ -9,7 +9,7 @@
 
 namespace server {
 
-inline constexpr int players_schema_version = 2;
+inline constexpr int players_schema_version = 3;
 
 // Opens the file in WAL mode with full sync. A read-write connection first checks that the file
 // and its folder can be written (see check_database_file), creates the table if the file has
@@ -22,5 +22,10 @@ Database open_players_database(const std::string& path, Database::Access access)
 // each new key (the lowest id) and lists the others on stderr; player numbers become optional.
 // Runs inside the caller's transaction.
 void migrate_players_v1_to_v2(Database& db, const std::string& path);
+
+// Version 3 folds white space and leaves blank-looking characters out of the key (rekey.h):
+// each changed key is moved unless it is taken, and the rows that keep their old key are listed
+// on stderr. Runs inside the caller's transaction.
+void migrate_players_v2_to_v3(Database& db, const std::string& path);
 
 } // namespace server

@@ -2,6 +2,8 @@
 
 #include "server/store/postgres_store.h"
 
+#include "server/store/rekey.h"
+
 #include <array>
 
 namespace server {
@@ -23,7 +25,7 @@ CREATE TABLE IF NOT EXISTS players (
 );
 CREATE INDEX IF NOT EXISTS players_by_rank ON players (score DESC, seq ASC);
 CREATE SEQUENCE IF NOT EXISTS players_seq;
-INSERT INTO players_schema (version) SELECT 2 WHERE NOT EXISTS (SELECT 1 FROM players_schema);
+INSERT INTO players_schema (version) SELECT 3 WHERE NOT EXISTS (SELECT 1 FROM players_schema);
 )sql";
 
 constexpr const char* find_sql =
@@ -71,11 +73,48 @@ void prepare_statements(PgConnection& conn) {
     conn.prepare("add_many", add_many_sql());
 }
 
+// Schema 3 folds white space and leaves blank-looking characters out of the keys (rekey.h). Runs
+// in the schema's transaction, under its advisory lock, so one server migrates and the others
+// wait and find version 3.
+void migrate_v2_to_v3(PgConnection& conn, const std::string& url) {
+    conn.prepare("rekey_read", "SELECT id, name, name_key FROM players ORDER BY id");
+    conn.prepare("rekey_move", "UPDATE players SET name_key = $1 WHERE id = $2::bigint AND NOT "
+                               "EXISTS (SELECT 1 FROM players WHERE name_key = $1) RETURNING id");
+    const PgResult rows = conn.run("rekey_read", {});
+    int moved = 0;
+    int kept = 0;
+    for (int r = 0; r < rows.rows(); ++r) {
+        const std::string name = rows.text(r, 1);
+        const std::string stored_key = rows.text(r, 2);
+        const auto key = new_key_for(name, stored_key);
+        if (!key) {
+            continue;
+        }
+        const std::array<PgParam, 2> params{*key, rows.text(r, 0)};
+        if (conn.run("rekey_move", params).rows() == 1) {
+            ++moved;
+        } else {
+            report_kept_key(describe_postgres_url(url), name, stored_key);
+            ++kept;
+        }
+    }
+    conn.exec("UPDATE players_schema SET version = 3");
+    report_rekeyed(describe_postgres_url(url), 2, 3, moved, kept);
+}
+
+int stored_version(PgConnection& conn) {
+    const PgResult version = conn.run("schema_version", {});
+    return version.rows() == 1 ? static_cast<int>(version.integer(0, 0)) : -1;
+}
+
 void create_or_check_schema(PgConnection& conn, const std::string& url) {
     conn.exec("BEGIN");
     try {
         conn.exec(create_schema);
         conn.prepare("schema_version", "SELECT version FROM players_schema");
+        if (stored_version(conn) == 2) {
+            migrate_v2_to_v3(conn, url);
+        }
         const PgResult version = conn.run("schema_version", {});
         if (version.rows() != 1 || version.integer(0, 0) != postgres_schema_version) {
             throw std::runtime_error(describe_postgres_url(url) + " holds players schema version " +

@@ -14,7 +14,7 @@
 
 namespace server {
 
-inline constexpr int postgres_schema_version = 2;
+inline constexpr int postgres_schema_version = 3;
 
 // True for "postgres://..." and "postgresql://..." database names.
 bool is_postgres_url(const std::string& db);

@@ -331,3 +331,20 @@ TEST(LevelsScript, WalkingIntoTheChestsTreasuresCollectsThem) {
     EXPECT_EQ((after - before) % 10, 0);
     EXPECT_EQ(stored_int(r.store, "puan"), after);
 }
+
+TEST(LevelsScript, LevelTwosStreamStopsThePlayerAndItsBridgeLeadsOver) {
+    // From the start, east along the shore (clear of the palms) and then north into the stream
+    // (z 8.5 to 11.5): the water holds the player on its bank, a jump included. Straight north from
+    // the start the plank bridge at x 0 leads over.
+    LevelRun r = run_levels("scene 2\nframes 2\nkey down d\nwait 2\nkey up d\nkey down w\n"
+                            "wait 1.5\nkey press space\nwait 1.5\nkey up w\n" +
+                            print("Boy") + "scene 2\nframes 2\nkey down w\nwait 3\nkey up w\n" +
+                            print("Boy"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_GT(axis(r.lines[0], 0), 8.0f) << "east of the bridge";
+    EXPECT_GT(axis(r.lines[0], 2), 6.5f) << "walked up to the water";
+    EXPECT_LT(axis(r.lines[0], 2), 8.5f) << "held on the south bank";
+    EXPECT_NEAR(axis(r.lines[1], 0), 0.0f, 0.3f);
+    EXPECT_GT(axis(r.lines[1], 2), 12.0f) << "over the bridge";
+}

@@ -54,6 +54,22 @@ TEST_F(Lifecycle, StopIsIdempotentAndStartMayFollow) {
               "http://127.0.0.1:" + std::to_string(server().port()) + "/gamedata/veri.php");
 }
 
+// What the start line names: the address bound, which for every interface is not the address
+// this machine reaches it by.
+TEST_F(Lifecycle, SaysWhereItReallyListens) {
+    EXPECT_EQ(server().listening_on(), "127.0.0.1:" + std::to_string(server().port()));
+    TempDir other_dir;
+    auto options = server_test::test_options(other_dir);
+    options.listen_address = "0.0.0.0";
+    server::ScoreServer everywhere(options);
+    everywhere.start();
+    EXPECT_EQ(everywhere.listening_on(), "0.0.0.0:" + std::to_string(everywhere.port()));
+    EXPECT_EQ(everywhere.endpoint_url(),
+              "http://127.0.0.1:" + std::to_string(everywhere.port()) + "/gamedata/veri.php");
+    everywhere.stop();
+    EXPECT_EQ(everywhere.listening_on(), "");
+}
+
 TEST_F(Lifecycle, StartReportsWhatIsWrong) {
     std::ofstream(dir().file("not-a-database")) << "this is not SQLite, just text, long enough "
                                                    "to fill the header that SQLite reads first";

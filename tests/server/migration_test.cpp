@@ -3,6 +3,7 @@
 
 #include "server_fixture.h"
 
+#include "server/store/postgres_connection.h"
 #include "server/store/sqlite_db.h"
 
 namespace {
@@ -57,6 +58,8 @@ TEST(Migration, VersionOneKeepsTheFirstOfEachNewKey) {
         EXPECT_NE(log.find("dropped player " + dropped), std::string::npos) << log;
     }
     EXPECT_NE(log.find("players schema 1 -> 2, 3 player(s) dropped"), std::string::npos) << log;
+    EXPECT_NE(log.find("players schema 2 -> 3, 0 key(s) folded, 0 kept apart"), std::string::npos)
+        << log;
 
     // Once migrated, a restart changes nothing and says nothing.
     scores.stop();
@@ -64,6 +67,98 @@ TEST(Migration, VersionOneKeepsTheFirstOfEachNewKey) {
     scores.start();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(Poster(scores.port()).board().body, "1. Ayşe Işık 400;2. Ali 100;3. Yeni 100;");
+}
+
+// The second version's table with keys made before white space was folded and blank-looking
+// characters left out.
+void write_version_2(const std::string& path) {
+    server::Database db(path, server::Database::Access::read_write);
+    db.exec(R"sql(
+CREATE TABLE players (
+    id            INTEGER PRIMARY KEY,
+    name          TEXT    NOT NULL,
+    name_key      TEXT    NOT NULL UNIQUE,
+    player_number INTEGER,
+    score         INTEGER NOT NULL,
+    seq           INTEGER NOT NULL
+) STRICT;
+CREATE INDEX players_by_rank ON players (score DESC, seq ASC);
+CREATE TABLE score_sequence (last INTEGER NOT NULL) STRICT;
+INSERT INTO score_sequence (last) VALUES (4);
+INSERT INTO players VALUES (1, 'Ali', 'ali', 11, 300, 1);
+INSERT INTO players VALUES (2, ' Ali', ' ali', 12, 900, 2);
+INSERT INTO players VALUES (3, 'Veli  Can', 'veli  can', 13, 100, 3);
+INSERT INTO players VALUES (4, char(10240) || 'Zed', char(10240) || 'zed', NULL, 50, 4);
+PRAGMA user_version = 2;
+)sql");
+}
+
+TEST(Migration, VersionTwoFoldsKeysAndKeepsEveryPlayer) {
+    TempDir dir;
+    write_version_2(dir.file("scores.db"));
+    testing::internal::CaptureStderr();
+    server::ScoreServer scores(server_test::test_options(dir));
+    scores.start();
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    Poster poster(scores.port());
+    // Nobody is dropped: the row whose new key is taken keeps its old one, on the board as before.
+    EXPECT_EQ(poster.board().body, "1.  Ali 900;2. Ali 300;3. Veli  Can 100;4. \u2800Zed 50;");
+    EXPECT_EQ(poster.check("veli can").body, "Veli  Can;");
+    EXPECT_EQ(poster.update("Veli Can", 13, 150).body, "guncellendi;");
+    EXPECT_EQ(poster.check("zed").body, "\u2800Zed;");
+    EXPECT_EQ(poster.check(" ali").body, "Ali;") << "the first holder of the key answers to it";
+    EXPECT_NE(log.find("player \" Ali\" keeps its old key \" ali\""), std::string::npos) << log;
+    EXPECT_NE(log.find("players schema 2 -> 3, 2 key(s) folded, 1 kept apart"), std::string::npos)
+        << log;
+
+    scores.stop();
+    testing::internal::CaptureStderr();
+    scores.start();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Poster(scores.port()).check("VELI   CAN").body, "Veli  Can;");
+}
+
+TEST(Migration, VersionTwoOnPostgresFoldsKeysAndKeepsEveryPlayer) {
+    if (server_test::postgres_url().empty()) {
+        GTEST_SKIP() << server_test::no_postgres;
+    }
+    server_test::PostgresSchemas schemas;
+    const std::string url = schemas.url("v2");
+    {
+        server::PgConnection conn(url);
+        conn.exec(R"sql(
+CREATE TABLE players_schema (version integer NOT NULL);
+INSERT INTO players_schema VALUES (2);
+CREATE TABLE players (
+    id            bigint  GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+    name          text    NOT NULL,
+    name_key      text    NOT NULL UNIQUE,
+    player_number integer,
+    score         integer NOT NULL,
+    seq           bigint  NOT NULL
+);
+CREATE INDEX players_by_rank ON players (score DESC, seq ASC);
+CREATE SEQUENCE players_seq START 5;
+INSERT INTO players (name, name_key, player_number, score, seq) VALUES
+    ('Ali', 'ali', 11, 300, 1), (' Ali', ' ali', 12, 900, 2), ('Veli  Can', 'veli  can', 13, 100, 3),
+    (chr(10240) || 'Zed', chr(10240) || 'zed', NULL, 50, 4);
+)sql");
+    }
+    TempDir dir;
+    auto options = server_test::test_options(dir);
+    options.db_path = url;
+    testing::internal::CaptureStderr();
+    server::ScoreServer scores(options);
+    scores.start();
+    const std::string log = testing::internal::GetCapturedStderr();
+    Poster poster(scores.port());
+    EXPECT_EQ(poster.board().body, "1.  Ali 900;2. Ali 300;3. Veli  Can 100;4. \u2800Zed 50;");
+    EXPECT_EQ(poster.update("VELI CAN", 13, 150).body, "guncellendi;");
+    EXPECT_EQ(poster.check("zed").body, "\u2800Zed;");
+    EXPECT_EQ(poster.check(" ali").body, "Ali;");
+    EXPECT_NE(log.find("players schema 2 -> 3, 2 key(s) folded, 1 kept apart"), std::string::npos)
+        << log;
 }
 
 } // namespace

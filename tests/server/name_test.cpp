@@ -59,6 +59,12 @@ TEST(NameRules, RefusesWhatCannotBeStoredOrShown) {
         {"\u3164\u3164", "isim is empty"},
         {" \u200B\u2060 ", "isim is empty"},
         {"\u115F", "isim is empty"},
+        // Blank-looking characters that are not white space.
+        {"Ali\u2800", "isim contains an invisible or direction-changing character"},
+        {"\u2800Ali", "isim contains an invisible or direction-changing character"},
+        {"Al\U0001D159i", "isim contains an invisible or direction-changing character"},
+        {"\u2800", "isim is empty"},
+        {" \u2800\u3164 ", "isim is empty"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(server::name_problem(c.name), c.reason) << c.name;
@@ -91,6 +97,12 @@ TEST(NameKey, EqualForNamesThatDifferOnlyInCaseOrComposition) {
         {"ÇAĞRI", "çağrı"},
         {"ali", "alı"},
         {"İ\xCC\xA7", "i\xCC\xA7"}, // İ with a cedilla: the cedilla sorts before the dot
+        // White space as players see it: none at the ends, one space inside, of any kind.
+        {"Ali", "Ali "},
+        {"Ali", " Ali"},
+        {"Ali Veli", "  Ali \t Veli\u3000"},
+        {"Ali Veli", "Ali\u00A0Veli"},
+        {"Ali Veli", "Ali\u2003\u2003Veli"},
 
     };
     for (const auto& c : cases) {
@@ -103,7 +115,7 @@ TEST(NameKey, DifferentForDifferentLetters) {
         std::string a;
         std::string b;
     } cases[] = {
-        {"Ali", "Ali "}, {"Ünal", "Unal"}, {"O", "0"}, {"ï", "i"}, {"i\xCC\xA8", "i"},
+        {"Ali Veli", "AliVeli"}, {"Ünal", "Unal"}, {"O", "0"}, {"ï", "i"}, {"i\xCC\xA8", "i"},
     };
     for (const auto& c : cases) {
         EXPECT_NE(server::name_key(c.a), server::name_key(c.b)) << c.a << " / " << c.b;
@@ -114,6 +126,7 @@ TEST(NameKey, LeavesOutInvisibleCharacters) {
     // Stored before such names were refused, they now share the key of the name they look like.
     EXPECT_EQ(server::name_key("Ali\u200B"), server::name_key("Ali"));
     EXPECT_EQ(server::name_key("\u202EA\u00ADli"), server::name_key("ali"));
+    EXPECT_EQ(server::name_key("\u2800Ali\u2800"), server::name_key("ali"));
 }
 
 TEST(NameKey, IsComposed) {

@@ -12,13 +12,23 @@
 #include <cerrno>
 #include <chrono>
 #include <stdexcept>
+#include <string>
 
 namespace server_test {
 
-RawClient::RawClient(int port) {
+RawClient::RawClient(int port, const char* source) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd_ < 0) {
         throw std::runtime_error("socket failed");
+    }
+    if (source != nullptr) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
+            ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            ::close(fd_);
+            throw std::runtime_error(std::string("cannot bind to ") + source);
+        }
     }
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -24,8 +24,9 @@ struct RawReply {
 
 class RawClient {
 public:
-    // Connects to 127.0.0.1:port; throws std::runtime_error if it cannot.
-    explicit RawClient(int port);
+    // Connects to 127.0.0.1:port, from `source` when given (any 127.x.y.z address, so that a
+    // test can be several clients); throws std::runtime_error if it cannot.
+    explicit RawClient(int port, const char* source = nullptr);
     ~RawClient();
     RawClient(const RawClient&) = delete;
     RawClient& operator=(const RawClient&) = delete;

@@ -40,6 +40,22 @@ TEST_P(StoreRules, InvisibleCharactersAreRefusedAndStoreNothing) {
     EXPECT_EQ(client().board().body, "1. Ali 1;");
 }
 
+TEST_P(StoreRules, WhiteSpaceAtTheEndsOrDoubledMakesNoNewName) {
+    EXPECT_EQ(client().add("Ali Veli", 1, 10).body, "eklendi;");
+    for (const std::string other :
+         {" Ali Veli", "Ali Veli ", "Ali  Veli", "\u3000ali\u00A0veli\u2003"}) {
+        EXPECT_EQ(client().add(other, 2).body, "kayitli;") << other;
+        EXPECT_EQ(client().update(other, 2, 50).status, 403) << other;
+        EXPECT_EQ(client().check(other).body, "Ali Veli;") << other;
+    }
+    EXPECT_EQ(client().update(" Ali  Veli ", 1, 70).body, "guncellendi;");
+    EXPECT_EQ(client().board().body, "1. Ali Veli 70;");
+    for (const std::string blank : {"Ali\u2800", "\u2800"}) {
+        EXPECT_EQ(client().add(blank, 3).status, 400) << blank;
+    }
+    EXPECT_EQ(client().board().body, "1. Ali Veli 70;");
+}
+
 TEST_P(StoreRules, ConsoleWritesNeedANameWithoutAKid) {
     // The console's own names are registered without a player number and stay its own.
     EXPECT_EQ(console("veriekle", "zuvankow", 1).body, "eklendi;");
