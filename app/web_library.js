@@ -26,7 +26,7 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(text, out, size);
     return out;
   },
-  vh_text_entry_ended: function () { return Module.vhEntry.ended() ? 1 : 0; },
+  vh_text_entry_ended: function () { return Module.vhEntry.ended(); },
   vh_text_entry_close: function () { Module.vhEntry.close(); },
   // ?pixels=N: the canvas may be drawn with up to N pixels (the default budget otherwise).
   vh_page_pixel_budget: function () {

@@ -4,7 +4,7 @@
 // is typed once a frame; Enter or Escape hands the typing back to the game.
 var Module = typeof Module !== 'undefined' ? Module : {};
 Module.vhEntry = (function () {
-  var input = null, fields = [], changed = false, ended = false, shownFor = null;
+  var input = null, fields = [], changed = false, ended = 0, shownFor = null;
 
   function element() {
     if (input) return input;
@@ -19,7 +19,7 @@ Module.vhEntry = (function () {
       e.stopPropagation(); // the game's own key handling would type it twice
       if ((e.key === 'Enter' || e.key === 'Escape') && !e.isComposing) {
         e.preventDefault();
-        ended = true;
+        ended = e.key === 'Enter' ? 1 : 2;
       }
     });
     input.addEventListener('keypress', function (e) { e.stopPropagation(); });
@@ -61,7 +61,7 @@ Module.vhEntry = (function () {
     if (!(keep || same) || el.style.display === 'none') {
       el.value = f.text;
       changed = false;
-      ended = false;
+      ended = 0;
     }
     el.style.display = 'block';
     shownFor = f;
@@ -107,13 +107,13 @@ Module.vhEntry = (function () {
       changed = false;
       return element().value;
     },
-    ended: function () { return ended; },
+    ended: function () { return ended; },  // 1 Enter, 2 Escape
     close: function () {
       if (!input) return;
       var had = document.activeElement === input;
       input.style.display = 'none';
       shownFor = null;
-      ended = false;
+      ended = 0;
       changed = false;
       if (had) { input.blur(); Module.canvas.focus({ preventScroll: true }); }
     },

@@ -51,6 +51,22 @@ def group(name, children):
     return {"name": name, "children": children}
 
 
+def developer_group(children):
+    return {"name": "Developer", "components": [{"class": "DeveloperOnly"}], "children": children}
+
+
+def menu_button():
+    """The way back to the menu, pinned to the top right corner (as the arena's MENÜ)."""
+    where = {"anchor": [1, 1], "size": [150, 52], "offset": [-102.4, -48]}
+    return {"name": "MenuButton",
+            "components": [{"class": "Image", "sprite": "button_grey", **where},
+                           {"class": "Button", "onClick": "SceneLink.Open",
+                            "target": "MenuButton", **where},
+                           {"class": "SceneLink", "buildIndex": 0}],
+            "children": [{"name": "Text", "components": [
+                {"class": "Label", "text": "MENÜ", "fontSize": 22, **where}]}]}
+
+
 def placed(template, name, position, euler=None, **overrides):
     o = {"template": template, "name": name, "position": list(position)}
     if euler:
@@ -526,7 +542,8 @@ def canvas(title):
         # The rank's number under its badge, clear of the badge's star.
         badges.append(image(f"Badge{i + 2}", "badge_grey", a, (40, 40), children=[
             label("Number", str(i + 2), (a[0], 0.838), (40, 20), 16, CAPTION)]))
-    developer = group("Developer", [
+    # Shown only with the developer tools on (DeveloperOnly hides it otherwise).
+    developer = developer_group([
         image("Backdrop", "white", (0.105, 0.72), (250, 132), DARK),
         label("Caption", "GELİŞTİRİCİ", (0.105, 0.785), (240, 24), 16, CAPTION),
         {"name": "testt", "components": [{"class": "InputField", "placeholder": "puan",
@@ -1152,6 +1169,7 @@ def chest_room():
         player,
         hud,
         controls(),
+        menu_button(),
     ]}
 
 

@@ -20,13 +20,17 @@ struct TextFieldView {
     InputContentType content_type = InputContentType::Standard;
 };
 
+// How the player left the host's input this frame, if they did.
+enum class TypingEnd { None, Return, Escape };
+
 class TextEntryHost {
 public:
     virtual ~TextEntryHost() = default;
     // Once a frame, after the events: every shown field (so a tap on one can open the host's
     // input during the tap itself) and the field with the keyboard, or null. The host may change
-    // the focused field's text; it returns false when the player ended the typing (Enter).
-    virtual bool sync(const std::vector<TextFieldView>& shown, InputField* focused,
+    // the focused field's text; it says whether the player ended the typing with Return (which
+    // confirms a form, as the key does) or Escape.
+    virtual TypingEnd sync(const std::vector<TextFieldView>& shown, InputField* focused,
                       const ScreenRect& focused_rect, const ScreenSize& screen) = 0;
 };
 

@@ -10,7 +10,7 @@ void vh_text_entry_open(const char* json);
 void vh_text_entry_set(const char* text);
 // The input's value when it changed since the last call, else null (malloc'd).
 char* vh_text_entry_take();
-// 1 once the player pressed Enter (or Escape) since the input opened.
+// 1 once the player pressed Enter since the input opened, 2 for Escape, else 0.
 int vh_text_entry_ended();
 void vh_text_entry_close();
 }
@@ -36,7 +36,7 @@ void WebTextEntry::close() {
     vh_text_entry_close();
 }
 
-bool WebTextEntry::sync(const std::vector<TextFieldView>& shown, InputField* focused,
+TypingEnd WebTextEntry::sync(const std::vector<TextFieldView>& shown, InputField* focused,
                         const ScreenRect& focused_rect, const ScreenSize& screen) {
     nlohmann::json all = nlohmann::json::array();
     for (const TextFieldView& f : shown)
@@ -48,7 +48,7 @@ bool WebTextEntry::sync(const std::vector<TextFieldView>& shown, InputField* foc
     }
     if (focused == nullptr) {
         close();
-        return true;
+        return TypingEnd::None;
     }
     TextFieldView view{focused_rect, focused->text, focused->character_limit,
                        focused->content_type};
@@ -75,11 +75,11 @@ bool WebTextEntry::sync(const std::vector<TextFieldView>& shown, InputField* foc
         text_ = focused->text;
         vh_text_entry_set(text_.c_str());
     }
-    if (vh_text_entry_ended() != 0) {
+    if (const int end = vh_text_entry_ended(); end != 0) {
         close();
-        return false;
+        return end == 1 ? TypingEnd::Return : TypingEnd::Escape;
     }
-    return true;
+    return TypingEnd::None;
 }
 
 } // namespace engine

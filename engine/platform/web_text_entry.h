@@ -12,7 +12,7 @@ namespace engine {
 
 class WebTextEntry : public TextEntryHost {
 public:
-    bool sync(const std::vector<TextFieldView>& shown, InputField* focused,
+    TypingEnd sync(const std::vector<TextFieldView>& shown, InputField* focused,
               const ScreenRect& focused_rect, const ScreenSize& screen) override;
 
 private:
