@@ -12,18 +12,22 @@ void PixelBudget::set_budget(double pixels) {
         return;
     chosen_ = budget_ = pixels;
     frames_.clear();
+    window_ms_ = 0.0;
 }
 
 void PixelBudget::record_frame(double interval_ms) {
     if (!(interval_ms > 0.0))
         return;
     frames_.push_back(interval_ms);
-    if (int(frames_.size()) < kWindow)
+    window_ms_ += interval_ms;
+    const int n = int(frames_.size());
+    if (n < kWindow && (n < kFewestFrames || window_ms_ < kWindowMs))
         return;
-    auto middle = frames_.begin() + kWindow / 2;
+    auto middle = frames_.begin() + n / 2;
     std::nth_element(frames_.begin(), middle, frames_.end());
     const bool slow = *middle > kSlowFrameMs;
     frames_.clear();
+    window_ms_ = 0.0;
     if (slow && budget_ > floor_)
         budget_ = std::max(floor_, budget_ * kStep);
 }

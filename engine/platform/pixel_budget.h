@@ -18,9 +18,12 @@ class PixelBudget {
 public:
     static constexpr double kDefaultPixels = 2.0e6;
     // Frames a second below which the budget falls, judged on the median of a window of frames
-    // (one long frame, a level loading, does not count).
+    // (one long frame, a level loading, does not count): kWindow frames, or fewer once they span
+    // kWindowMs, so that a slow screen is helped within seconds.
     static constexpr double kSlowFrameMs = 1000.0 / 40.0;
-    static constexpr int kWindow = 60;
+    static constexpr int kWindow = 30;
+    static constexpr int kFewestFrames = 3;
+    static constexpr double kWindowMs = 1500.0;
     static constexpr double kStep = 0.7; // the budget's fall per slow window
 
     explicit PixelBudget(double pixels = kDefaultPixels);
@@ -36,6 +39,7 @@ private:
     double chosen_, budget_;
     double floor_ = 0.0; // the last canvas's CSS pixels: one drawn pixel per CSS pixel at least
     std::vector<double> frames_;
+    double window_ms_ = 0.0;
 };
 
 } // namespace engine

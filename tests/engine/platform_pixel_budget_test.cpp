@@ -46,6 +46,17 @@ TEST(PixelBudget, FallsWhileFramesRunLongAndNotForOneStall) {
     EXPECT_EQ(b.drawable(390, 844, 3.0), (DrawableSize{390, 844}));
 }
 
+TEST(PixelBudget, AVerySlowScreenIsJudgedOnAFewFramesWithinSeconds) {
+    PixelBudget b;
+    const DrawableSize start = b.drawable(390, 844, 3.0);
+    b.record_frame(400.0);
+    b.record_frame(400.0);
+    EXPECT_EQ(b.drawable(390, 844, 3.0), start); // two frames are not enough to judge
+    b.record_frame(400.0);
+    const DrawableSize lower = b.drawable(390, 844, 3.0);
+    EXPECT_LT(lower.width, start.width);
+}
+
 TEST(PixelBudget, AChosenBudgetRaisesTheDefaultAndStartsAgain) {
     PixelBudget b;
     for (int i = 0; i < PixelBudget::kWindow; ++i)

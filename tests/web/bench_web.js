@@ -31,6 +31,7 @@ async function visits(browser, url, worker) {
   if (worker) await page.evaluate(() => navigator.serviceWorker.ready);
   await t.sleep(1000);
   const repeat = await visit(page, url, traffic);
+  if (process.env.VH_BENCH_VERBOSE) console.error(JSON.stringify(traffic.requests, null, 1));
   await context.close();
   return { first, repeat };
 }
@@ -51,7 +52,7 @@ async function levelFps(browser, url) {
   await t.tapButton(page, 'Canvas/NamePanel/ConfirmButton');
   await page.waitForFunction(() => Module.vhPersisted > 0, { timeout: 20000 });
   await t.startLevel(page);
-  await t.sleep(3000); // the level's first frames build its meshes
+  await t.sleep(8000); // the level's first frames build its meshes; the budget settles
   const before = await page.evaluate(() => [Module.vhFrames, performance.now()]);
   await t.sleep(SECONDS * 1000);
   const after = await page.evaluate(() => [Module.vhFrames, performance.now(),

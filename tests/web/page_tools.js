@@ -75,27 +75,37 @@ async function fields(page) {
   });
 }
 
-// Bytes over the wire (what the network layer received, headers included) and the game's files
-// fetched again from the server (not from the service worker or the memory cache).
+// Bytes over the wire (what the network layer received, headers included), the page's own and its
+// service worker's, and the game's files fetched again from the server (not from the service
+// worker's copy or the memory cache).
 async function countTraffic(page) {
-  const cdp = await page.createCDPSession();
-  await cdp.send('Network.enable');
   const traffic = { bytes: 0, requests: [], refetched: [] };
-  const urls = new Map();
-  cdp.on('Network.responseReceived', e => {
-    urls.set(e.requestId, { url: e.response.url, status: e.response.status,
-                            worker: e.response.fromServiceWorker, encoding:
-                              (e.response.headers['content-encoding'] || e.response.headers['Content-Encoding'] || '') });
-  });
-  cdp.on('Network.loadingFinished', e => {
-    const r = urls.get(e.requestId);
-    if (!r) return;
-    traffic.bytes += r.worker ? 0 : e.encodedDataLength;
-    traffic.requests.push({ ...r, bytes: e.encodedDataLength });
-    if (!r.worker && r.status === 200 && /voxelhammer\.[^/]*(js|wasm|data)$/.test(r.url))
-      traffic.refetched.push(r.url);
-  });
-  traffic.cdp = cdp;
+  const watch = async cdp => {
+    await cdp.send('Network.enable');
+    const urls = new Map();
+    cdp.on('Network.responseReceived', e => {
+      urls.set(e.requestId, { url: e.response.url, status: e.response.status,
+                              worker: e.response.fromServiceWorker });
+    });
+    cdp.on('Network.loadingFinished', e => {
+      const r = urls.get(e.requestId);
+      if (!r) return;
+      traffic.bytes += r.worker ? 0 : e.encodedDataLength;
+      traffic.requests.push({ ...r, bytes: e.encodedDataLength });
+      if (!r.worker && r.status === 200 && /voxelhammer\.[^/]*(js|wasm|data)$/.test(r.url))
+        traffic.refetched.push(r.url);
+    });
+    return cdp;
+  };
+  traffic.cdp = await watch(await page.createCDPSession());
+  const browser = page.browser(), seen = new Set();
+  const worker = async target => {
+    if (target.type() !== 'service_worker' || seen.has(target)) return;
+    seen.add(target);
+    try { await watch(await target.createCDPSession()); } catch (e) { /* gone already */ }
+  };
+  for (const target of browser.targets()) await worker(target);
+  browser.on('targetcreated', worker);
   return traffic;
 }
 
