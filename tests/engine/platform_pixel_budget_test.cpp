@@ -49,10 +49,10 @@ TEST(PixelBudget, FallsWhileFramesRunLongAndNotForOneStall) {
 TEST(PixelBudget, AVerySlowScreenIsJudgedOnAFewFramesWithinSeconds) {
     PixelBudget b;
     const DrawableSize start = b.drawable(390, 844, 3.0);
-    b.record_frame(400.0);
-    b.record_frame(400.0);
+    b.record_frame(600.0);
+    b.record_frame(600.0);
     EXPECT_EQ(b.drawable(390, 844, 3.0), start); // two frames are not enough to judge
-    b.record_frame(400.0);
+    b.record_frame(600.0);
     const DrawableSize lower = b.drawable(390, 844, 3.0);
     EXPECT_LT(lower.width, start.width);
 }
