@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/ads/no_fill_ad_sdk.h"
+
 namespace app {
 
 namespace {
@@ -24,6 +26,17 @@ nlohmann::json ad_calls_json(const std::vector<engine::AdCall>& calls) {
         list.push_back(std::move(j));
     }
     return nlohmann::json{{"ads", std::move(list)}};
+}
+
+nlohmann::json ad_calls_json(const engine::RecordingAdSdk& sdk) {
+    nlohmann::json out = ad_calls_json(sdk.calls());
+    if (const auto* no_fill = dynamic_cast<const engine::NoFillAdSdk*>(&sdk)) {
+        nlohmann::json failed = nlohmann::json::array();
+        for (const engine::AdLoadFailure& f : no_fill->failures())
+            failed.push_back({{"ad", f.ad}, {"unit", f.unit}, {"error", f.error}});
+        out["no_fill"] = std::move(failed);
+    }
+    return out;
 }
 
 } // namespace app

@@ -10,6 +10,7 @@
 #include "game/game_classes.h"
 #include "game/online/score_endpoint.h"
 #include "game/shell/back_navigation.h"
+#include "game/shell/player_settings.h"
 
 namespace app {
 
@@ -66,6 +67,12 @@ GameEngine make_game_engine(const Options& options) {
     game::register_game_classes(e->classes());
     register_app_classes(e->classes());
     game::install_back_navigation(*e);
+    game::apply_stored_player_settings(*e);
+    // A flag given for this run wins over the stored choice, for this run only.
+    if (options.fullscreen_set)
+        e->set_config(game::kFullscreenSetting, "1");
+    if (options.fps_set)
+        e->set_config(game::kFrameCapSetting, std::to_string(options.fps));
     return e;
 }
 

@@ -21,7 +21,10 @@ std::filesystem::path xdg_dir(const char* variable, const char* fallback_under_h
 
 // Keys of the config file that are game settings, as they are named in the file and for the game.
 const char* const kConfigKeys[] = {"server_url", "ad_banner_unit", "ad_rewarded_unit",
-                                   "ad_interstitial_unit"};
+                                   "ad_interstitial_unit", "ads"};
+// The values "ads" takes: no network (no fill) or the local test layer.
+const char* const kAdModes[] = {"none", "test"};
+constexpr const char* kDeveloperTools = "developer_tools";
 
 } // namespace
 
@@ -55,6 +58,8 @@ std::string usage() {
            "one\n"
            "                        started inside the game\n"
            "  --assets DIR          the game's assets folder (default: found beside the program)\n"
+           "  --developer           show the developer tools (a level's score panel, the settings\n"
+           "                        screen's score tools), as developer_tools = true in the file\n"
            "  --seed N              seed of the shared random generator (default: random)\n"
            "\n"
            "scripted runs:\n"
@@ -137,14 +142,19 @@ Options parse_options(const std::vector<std::string>& args) {
         } else if (a == "--server-url") {
             o.config["server_url"] = value(i);
             set["server_url"] = true;
+        } else if (a == "--developer") {
+            o.config[kDeveloperTools] = "true";
+            set[kDeveloperTools] = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+            o.fullscreen_set = true;
         } else if (a == "--size") {
             parse_size(value(i), o.width, o.height);
         } else if (a == "--vsync") {
             o.vsync = parse_on_off(a, value(i));
         } else if (a == "--fps") {
             o.fps = parse_fps(value(i));
+            o.fps_set = true;
         } else if (a == "--dump-store") {
             o.dump_store = true;
         } else if (a == "--help" || a == "-h") {
@@ -184,6 +194,22 @@ void apply_config_file(Options& o, const std::filesystem::path& file,
         else if (table.contains(key))
             throw std::invalid_argument("config file " + file.string() + ": " + key +
                                         " must be a string");
+    }
+    if (auto mode = o.config.find("ads"); mode != o.config.end()) {
+        bool known = false;
+        for (const char* m : kAdModes)
+            known = known || mode->second == m;
+        if (!known)
+            throw std::invalid_argument("config file " + file.string() +
+                                        ": ads must be \"none\" or \"test\", not \"" +
+                                        mode->second + "\"");
+    }
+    if (set_by_flags.count(kDeveloperTools) == 0 && table.contains(kDeveloperTools)) {
+        auto on = table[kDeveloperTools].value<bool>();
+        if (!on)
+            throw std::invalid_argument("config file " + file.string() + ": " + kDeveloperTools +
+                                        " must be true or false");
+        o.config[kDeveloperTools] = *on ? "true" : "false";
     }
     if (set_by_flags.count("data_dir") == 0)
         if (auto v = table["data_dir"].value<std::string>())

@@ -26,6 +26,9 @@ struct Options {
     bool vsync = true;
     // Frames a second at most, vsync or not: the game's easing moves a fixed fraction a frame.
     int fps = 60;
+    // Whether the flags chose these; otherwise the player's stored settings do.
+    bool fullscreen_set = false;
+    bool fps_set = false;
     // Game settings: "server_url", ad unit identifiers, ...
     std::map<std::string, std::string> config;
 };

@@ -103,6 +103,8 @@ void check(const ScriptCommand& c) {
             throw ScriptError(c.line, "call takes Class.operation");
     } else if (v == "type") {
         need(2, "type PATH TEXT");
+    } else if (v == "enter") {
+        need(1, "enter PATH");
     } else if (v == "print") {
         need(1, "print PATH|scene");
     } else if (v == "count") {

@@ -143,6 +143,15 @@ void ScriptRunner::execute(const ScriptCommand& c) {
         if (field == nullptr)
             return fail(c, "\"" + a[0] + "\" is not an input field");
         field->text = a[1];
+    } else if (v == "enter") {
+        engine::Object* o = object_for(c, a[0]);
+        if (o == nullptr)
+            return;
+        auto* field = o->get_component<engine::InputField>();
+        if (field == nullptr)
+            return fail(c, "\"" + a[0] + "\" is not an input field");
+        field->press_return(); // as Return in the window: its submit button, if it has one
+        engine_.frame();
     } else if (v == "print") {
         if (a[0] == "scene") {
             nlohmann::json j{{"scene", engine_.scene().build_index()}};
@@ -154,10 +163,10 @@ void ScriptRunner::execute(const ScriptCommand& c) {
             return;
         }
         if (a[0] == "ads") {
-            auto* local = dynamic_cast<engine::LocalAdSdk*>(&engine_.ads());
-            if (local == nullptr)
+            auto* recording = dynamic_cast<engine::RecordingAdSdk*>(&engine_.ads());
+            if (recording == nullptr)
                 return fail(c, "the ad SDK in use records no calls");
-            out_ << json_line(ad_calls_json(local->calls())) << std::endl;
+            out_ << json_line(ad_calls_json(*recording)) << std::endl;
             return;
         }
         engine::Object* o = object_for(c, a[0]);

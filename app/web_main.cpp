@@ -16,6 +16,7 @@
 #include "engine/runtime/engine.h"
 #include "game/game_classes.h"
 #include "game/online/score_endpoint.h"
+#include "game/shell/player_settings.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ int main() {
     eo.seed = std::random_device{}();
     eo.config[game::online::kServerUrlSetting] = score_endpoint();
     eo.config["data_dir"] = engine::kWebDataDir;
+    // The page owns the canvas's size: the settings screen offers no full screen here.
+    eo.config["platform"] = "web";
     eo.audio_device = true;
     eo.browser = true;
     eo.ads_wait_for_close = true;
@@ -74,6 +77,7 @@ int main() {
     auto* game = new engine::Engine(std::move(eo));
     game::register_game_classes(game->classes());
     app::register_app_classes(game->classes());
+    game::apply_stored_player_settings(*game);
     game->open_scene(0);
     auto* storage = new engine::WebStorage(game->store());
     const std::string endpoint = game->config(game::online::kServerUrlSetting);

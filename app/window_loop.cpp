@@ -21,11 +21,13 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
 #include "engine/input/keys.h"
+#include "engine/math/number_text.h"
 #include "engine/render/gl_context.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader_program.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_pointer.h"
+#include "game/shell/player_settings.h"
 
 namespace app {
 
@@ -122,8 +124,9 @@ constexpr double kRedrawAtLeastEvery = 1.0; // seconds
 class WindowLoop {
 public:
     WindowLoop(engine::Engine& engine, engine::GlContext& context, engine::Renderer& renderer,
-               int fps)
-        : engine_(engine), context_(context), renderer_(renderer), pacer_(clock_, fps) {}
+               int fps, bool fullscreen)
+        : engine_(engine), context_(context), renderer_(renderer), pacer_(clock_, fps),
+          fullscreen_(fullscreen) {}
     void run();
     // One frame's events and, while the window is in sight, its engine frame and drawing; false
     // once the game should stop. For a driver that paces the frames itself.
@@ -140,6 +143,9 @@ private:
     // Forgets every held pointer, as the engine's input does on reset().
     void release_pointers();
     void sync_text_input();
+    // The player's full-screen and frame-cap choices, from the game settings, applied when
+    // they change (the settings screen sets them).
+    void follow_player_settings();
     // Sleeps in the event queue until the window or the app comes back (or the game quits).
     void wait_while_inactive();
     // Events, then the engine's frame and drawing unless the window is out of sight.
@@ -172,6 +178,7 @@ private:
     std::vector<int> primary_holders_; // pointers holding the engine's button 0
     bool running_ = true;
     bool text_input_ = false;
+    bool fullscreen_;
 };
 engine::ScreenSize WindowLoop::screen() const {
     int w = 0, h = 0;
@@ -218,6 +225,9 @@ void WindowLoop::handle_typing(const SDL_KeyboardEvent& key, engine::InputField&
         break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
+        field.press_return(); // a form's field confirms it, as its button does
+        ui_.clear_focus();
+        break;
     case SDLK_ESCAPE:
         ui_.clear_focus();
         break;
@@ -328,6 +338,22 @@ void WindowLoop::sync_text_input() {
         SDL_StopTextInput();
 }
 
+void WindowLoop::follow_player_settings() {
+    const std::string fullscreen = engine_.config(game::kFullscreenSetting);
+    if (!fullscreen.empty() && (fullscreen == "1") != fullscreen_) {
+        fullscreen_ = fullscreen == "1";
+        // The desktop's own resolution: no mode change, so leaving it is instant.
+        SDL_SetWindowFullscreen(context_.window(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        must_draw_ = true;
+    }
+    // A loop paced by its driver (the browser's) keeps the driver's pace.
+    if (pacer_.fps() <= 0.0)
+        return;
+    if (auto cap = engine::parse_int32(engine_.config(game::kFrameCapSetting));
+        cap && *cap >= 10 && *cap <= 1000 && double(*cap) != pacer_.fps())
+        pacer_.set_fps(*cap);
+}
+
 void WindowLoop::toggle_overlay() {
     overlay_shown_ = !overlay_shown_;
     overlay_updated_ = -1.0;
@@ -421,6 +447,7 @@ void WindowLoop::frame(double step) {
         return;
     pads_.update(engine_.input());
     sync_text_input();
+    follow_player_settings();
     run_frame(step);
 }
 
@@ -473,7 +500,7 @@ int run_window(engine::Engine& engine, std::unique_ptr<engine::GlContext> contex
     }
     // A driver paces the frames itself; the pacer then only measures them.
     window->loop = std::make_unique<WindowLoop>(engine, *window->context, *window->renderer,
-                                                drive ? 0 : options.fps);
+                                                drive ? 0 : options.fps, options.fullscreen);
     SDL_StopTextInput(); // SDL starts with text input on
     if (drive)
         drive([window] { return window->loop->step(); }); // the driver may keep the window

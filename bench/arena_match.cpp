@@ -1,8 +1,10 @@
 // A headless arena match at the enemy limit, played as a fast player would: one kill every 0.2 s
 // for 30 s while the count is held near 100, so that the blood cubes and ragdolls of about 50
 // deaths are alive at once. Prints the CPU time per engine frame (median, 99th percentile,
-// worst), the live bodies and the peak memory, and, in the same run, the step time of a plain
-// Bullet world holding the same bodies with every pair colliding.
+// worst), the live bodies and the peak memory, and, in the same run, two references: the step of
+// a plain Bullet world holding the same bodies with every pair colliding, and the step of the
+// arena's blood alone in a plain Bullet world tuned as the arena is (tuned_blood_world.h), stepped
+// frame by frame beside the match with the same deaths, so that the machine's load falls on both.
 //
 //   bench_arena_match [seconds] [seed]
 #include <btBulletDynamicsCommon.h>
@@ -25,6 +27,7 @@
 #include "game/arena/demo_stage.h"
 #include "game/arena/enemy_behaviour.h"
 #include "game/game_classes.h"
+#include "tuned_blood_world.h"
 
 namespace {
 
@@ -78,6 +81,15 @@ std::vector<Body> live_bodies(engine::Scene& scene) {
                            body->velocity(), body->mass});
     }
     return out;
+}
+
+// The blood cubes alive, with or without their collider.
+size_t count_blood(engine::Scene& scene) {
+    size_t n = 0;
+    for (const auto& o : scene.objects())
+        if (o && !o->destroying() && (o->name == "BloodCube" || o->name == "RedBloodCube"))
+            ++n;
+    return n;
 }
 
 int count_controllers(engine::Scene& scene) {
@@ -181,7 +193,11 @@ int main(int argc, char** argv) {
         e.frame();
 
     std::vector<double> frame_ms;
+    std::vector<double> blood_ms;
+    size_t blood_peak = 0;
+    bench::TunedBloodWorld blood(seed);
     size_t peak_bodies = 0;
+    size_t arena_blood_peak = 0;
     std::vector<Body> at_peak;
     int kills = 0;
     float next_kill = e.time();
@@ -191,9 +207,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the match ended early\n");
             return 1;
         }
+        bool kill = e.time() >= next_kill;
         double start = thread_cpu_ms();
         // The player's strikes happen inside the frame's updates; here just before it.
-        if (e.time() >= next_kill) {
+        if (kill) {
             kill_one(e, *striker);
             ++kills;
             next_kill += kKillGap;
@@ -201,13 +218,20 @@ int main(int argc, char** argv) {
         while (TarkelVoxel::DemoStage::CurrentEnemyNum < kHeldCount)
             stage->SpawnEnemy();
         e.frame();
-        frame_ms.push_back(thread_cpu_ms() - start);
+        double blood_start = thread_cpu_ms();
+        frame_ms.push_back(blood_start - start);
+        if (kill)
+            blood.death();
+        blood.step(kStep);
+        blood_ms.push_back(thread_cpu_ms() - blood_start);
+        blood_peak = std::max(blood_peak, blood.live());
         if (e.frame_count() % 25 == 0) {
             std::vector<Body> now = live_bodies(e.scene());
             if (now.size() > peak_bodies) {
                 peak_bodies = now.size();
                 at_peak = std::move(now);
             }
+            arena_blood_peak = std::max(arena_blood_peak, count_blood(e.scene()));
         }
     }
     double arena_peak_mb = peak_rss_mb();
@@ -232,13 +256,19 @@ int main(int argc, char** argv) {
     double plain_median = percentile(plain_ms, 0.5);
     std::printf("arena match: %d kills in %.0f s of play, %zu frames of %.2f s\n", kills, seconds,
                 frame_ms.size(), double(kStep));
-    std::printf("live bodies at the busiest: %zu, character controllers: %d\n", peak_bodies,
-                controllers);
+    std::printf("live bodies at the busiest: %zu (%zu blood cubes), character controllers: %d\n",
+                peak_bodies, arena_blood_peak, controllers);
     std::printf("arena frame CPU ms: median %.3f, p99 %.3f, worst %.3f\n", median, p99, worst);
     std::printf("plain Bullet step ms (same bodies, every pair colliding): median %.3f, p99 %.3f\n",
                 plain_median, percentile(plain_ms, 0.99));
     std::printf("ratio arena frame / plain step: median %.2f, p99 %.2f\n", median / plain_median,
                 p99 / plain_median);
+    double blood_median = percentile(blood_ms, 0.5);
+    double blood_p99 = percentile(blood_ms, 0.99);
+    std::printf("tuned blood-only Bullet step ms (%zu cubes at most): median %.3f, p99 %.3f\n",
+                blood_peak, blood_median, blood_p99);
     std::printf("peak memory: %.1f MB\n", arena_peak_mb);
+    std::printf("{\"arena_vs_tuned_blood\": %.3f, \"p99\": %.3f}\n", median / blood_median,
+                p99 / blood_p99);
     return 0;
 }

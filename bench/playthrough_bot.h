@@ -110,17 +110,19 @@ private:
         goal_ = Goal::None;
         path_.clear();
         float best = 0.0f;
+        // Takes the goal when it pays better for the walk than the best so far.
         auto consider = [&](Goal g, engine::Object* o, Cell c, float worth, float extra) {
             float cost = map_->cost(walks, c);
             if (cost == Map::kFar)
-                return;
+                return false;
             float score = worth / (cost + extra + 1.0f);
-            if (score > best) {
-                best = score;
-                goal_ = g;
-                target_ = o;
-                goal_cell_ = c;
-            }
+            if (score <= best)
+                return false;
+            best = score;
+            goal_ = g;
+            target_ = o;
+            goal_cell_ = c;
+            return true;
         };
         if (shown(portal_.get())) {
             Cell c;
@@ -139,7 +141,7 @@ private:
                 if (int value = pickup_value(*o))
                     consider_pickup(*o, float(value), at, sight, consider);
                 else if (o->get_component("sandik_patlat") != nullptr)
-                    consider_chest(*o, walks, consider);
+                    consider_chest(*o, consider);
             }
         }
         lost_ = goal_ == Goal::None && !lost_;
@@ -169,10 +171,8 @@ private:
 
     // The best place to throw from: a clear cell straight out from the chest along one of the
     // eight directions, with nothing in between.
-    template <typename F>
-    void consider_chest(engine::Object& o, const Map::Walks& walks, F& consider) {
+    template <typename F> void consider_chest(engine::Object& o, F& consider) {
         engine::Vec3 c = o.transform().position();
-        float best = Map::kFar;
         for (int dz = -1; dz <= 1; ++dz)
             for (int dx = -1; dx <= 1; ++dx) {
                 if (dx == 0 && dz == 0)
@@ -182,16 +182,9 @@ private:
                 Cell s = map_->cell_of(spot.x, spot.z);
                 if (!map_->clear(s) || !map_->open_line(map_->centre(s), c - d * 1.0f))
                     continue;
-                float cost = map_->cost(walks, s);
-                if (cost < best) {
-                    best = cost;
-                    chest_dx_ = dx, chest_dz_ = dz;
-                    consider(Goal::Chest, &o, s, kChestWorth, 1.5f);
-                }
+                if (consider(Goal::Chest, &o, s, kChestWorth, 1.5f))
+                    throw_dir_ = {dx, dz};
             }
-        (void)best;
-        if (goal_ == Goal::Chest && target_.get() == &o)
-            throw_dir_ = {chest_dx_, chest_dz_};
     }
 
     void watch_progress(float now) {
@@ -288,7 +281,6 @@ private:
     float best_left_ = 1e9f;
     float last_progress_ = 0.0f;
     float jump_until_ = 0.0f;
-    int chest_dx_ = 0, chest_dz_ = 1;
     std::pair<int, int> throw_dir_{0, 1};
     std::optional<Throw> throw_;
     std::map<const engine::Object*, float> banned_;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The names the game and the score server agree on: one endpoint path, the command field with its
-// four commands, the other form fields, and the reply piece that says a name is free.
+// four commands, the other form fields, and the reply pieces the game reads.
 
 #include <string_view>
 
@@ -25,5 +25,9 @@ inline constexpr std::string_view update_score = "veriguncelle";
 
 // The "verisor" reply piece for a name that no record holds.
 inline constexpr std::string_view name_free = "kayityok";
+// The "veriekle" reply piece that confirms a new name was registered, and the one for a name
+// that was registered already.
+inline constexpr std::string_view record_added = "eklendi";
+inline constexpr std::string_view already_registered = "kayitli";
 
 } // namespace protocol

@@ -51,6 +51,22 @@ def group(name, children):
     return {"name": name, "children": children}
 
 
+def developer_group(children):
+    return {"name": "Developer", "components": [{"class": "DeveloperOnly"}], "children": children}
+
+
+def menu_button():
+    """The way back to the menu, pinned to the top right corner (as the arena's MENÜ)."""
+    where = {"anchor": [1, 1], "size": [150, 52], "offset": [-102.4, -48]}
+    return {"name": "MenuButton",
+            "components": [{"class": "Image", "sprite": "button_grey", **where},
+                           {"class": "Button", "onClick": "SceneLink.Open",
+                            "target": "MenuButton", **where},
+                           {"class": "SceneLink", "buildIndex": 0}],
+            "children": [{"name": "Text", "components": [
+                {"class": "Label", "text": "MENÜ", "fontSize": 22, **where}]}]}
+
+
 def placed(template, name, position, euler=None, **overrides):
     o = {"template": template, "name": name, "position": list(position)}
     if euler:
@@ -73,19 +89,34 @@ def stairs(name, start, axis, steps, width, color, rise=0.25, run=1.0, base=0.0)
         centre[1] = top / 2
         size = [width, top, width]
         size[along] = run
-        out.append(solid(f"{name}{i + 1}", centre, size, color))
+        step = solid(f"{name}{i + 1}", centre, size, color)
+        # A lighter nosing along each step's front edge, so the flight reads as steps.
+        nose = [0, top / 2 - 0.03, 0]
+        nose[along] = -sign * run / 2 + sign * 0.06
+        nose_size = [width, 0.06, width]
+        nose_size[along] = 0.12
+        step["components"].append(voxel(nose_size, [round(min(1, c * 1.15), 3) for c in color[:3]] + [1], nose))
+        out.append(step)
     return out
 
 
 def tree(name, position, height=2.2, leaves=(0.2, 0.55, 0.25, 1)):
+    """A trunk under a canopy of leaf blocks in several greens, each tree its own."""
     x, y, z = position
+    rng = random.Random(f"{name}{x}{z}")
+    canopy = [voxel((2, 1.6, 2), shade(leaves, rng), (0, height + 0.8, 0)),
+              voxel((1.2, 0.7, 1.2), shade(leaves, rng), (0, height + 1.9, 0))]
+    for dx, dz in [(0.7, 0.5), (-0.6, -0.6), (0.4, -0.8), (-0.8, 0.6)]:
+        canopy.append(voxel((0.7, 0.6, 0.7), shade(leaves, rng, 0.15),
+                            (dx, height + rng.choice([0.3, 0.9, 1.4]), dz)))
     return {"name": name, "position": [x, y, z],
             "components": [{"class": "BoxCollider", "size": [0.6, height, 0.6],
                             "center": [0, height / 2, 0]}],
             "children": [
-                deco("Trunk", (0, height / 2, 0), (0.5, height, 0.5), [0.45, 0.3, 0.18, 1]),
-                deco("Leaves", (0, height + 0.8, 0), (2, 1.6, 2), list(leaves)),
-                deco("Crown", (0, height + 1.9, 0), (1.2, 0.7, 1.2), list(leaves))]}
+                {"name": "Trunk", "components": [
+                    voxel((0.5, height, 0.5), [0.45, 0.3, 0.18, 1], (0, height / 2, 0)),
+                    voxel((0.56, 0.3, 0.56), [0.36, 0.24, 0.14, 1], (0, 0.15, 0))]},
+                {"name": "Leaves", "components": canopy}]}
 
 
 def stars(positions):
@@ -511,7 +542,8 @@ def canvas(title):
         # The rank's number under its badge, clear of the badge's star.
         badges.append(image(f"Badge{i + 2}", "badge_grey", a, (40, 40), children=[
             label("Number", str(i + 2), (a[0], 0.838), (40, 20), 16, CAPTION)]))
-    developer = group("Developer", [
+    # Shown only with the developer tools on (DeveloperOnly hides it otherwise).
+    developer = developer_group([
         image("Backdrop", "white", (0.105, 0.72), (250, 132), DARK),
         label("Caption", "GELİŞTİRİCİ", (0.105, 0.785), (240, 24), 16, CAPTION),
         {"name": "testt", "components": [{"class": "InputField", "placeholder": "puan",
@@ -1078,6 +1110,7 @@ def chest_room():
         player,
         hud,
         controls(),
+        menu_button(),
     ]}
 
 

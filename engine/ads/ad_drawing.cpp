@@ -1,5 +1,5 @@
-// The local ads' look: a light strip with a framed banner, and a dark full-screen card with the
-// ad's kind, its unit, a countdown bar and then a close control.
+// The local test ads' look: a light strip with a framed "TEST AD" banner, and a dark full-screen
+// card with the ad's kind, its unit, a countdown bar and then a close control.
 #include "engine/ads/ad_drawing.h"
 
 #include <cmath>
@@ -28,13 +28,13 @@ ScreenRect centred(const ScreenSize& screen, float cy, Vec2 size) {
     return ScreenRect{c - size * (0.5f * s), c + size * (0.5f * s)};
 }
 
-void draw_banner(const ShownBanner& banner, const ScreenSize& screen, UiBuilder& ui,
-                 QuadBatch& out) {
+// Every shown banner looks the same: its unit is the game's configuration, not for a player.
+void draw_banner(const ScreenSize& screen, UiBuilder& ui, QuadBatch& out) {
     const ScreenRect strip = banner_strip_rect(screen);
     out.add_rect(strip.min, strip.max, kStrip);
     const ScreenRect ad = banner_ad_rect(screen);
     out.add_rect(ad.min, ad.max, kBannerFace);
-    ui.add_text(ad, "AD  " + banner.unit, 18.0f, kBannerText, screen, out);
+    ui.add_text(ad, "TEST AD", 18.0f, kBannerText, screen, out);
 }
 
 void draw_overlay(const AdOverlay& overlay, float total, const ScreenSize& screen, UiBuilder& ui,
@@ -71,8 +71,8 @@ void build_ad_quads(const AdSdk& sdk, const ScreenSize& screen, UiBuilder& ui, Q
     const auto* local = dynamic_cast<const LocalAdSdk*>(&sdk);
     if (local == nullptr)
         return;
-    if (auto banner = local->banner())
-        draw_banner(*banner, screen, ui, out);
+    if (local->banner())
+        draw_banner(screen, ui, out);
     if (const auto& overlay = local->overlay())
         draw_overlay(*overlay, local->overlay_seconds(), screen, ui, out);
 }

@@ -77,6 +77,9 @@ public:
     virtual void pump(float dt) = 0;
     // True while an ad covers the screen and takes the player's pointer.
     virtual bool overlay_showing() const = 0;
+    // The platform's back key (Escape) while an ad covers the screen: true when it closed the ad.
+    // A network's SDK that handles its own back key leaves this as it is.
+    virtual bool back_pressed() { return false; }
 };
 
 } // namespace engine

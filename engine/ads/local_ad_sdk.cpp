@@ -13,10 +13,6 @@ LocalAdSdk::LocalAdSdk(Log* log, LocalAdOptions options) : log_(log), options_(o
     options_.load_frames = std::max(1, options_.load_frames);
 }
 
-void LocalAdSdk::record(const char* call, std::string unit, uint32_t ad) {
-    calls_.push_back(AdCall{call, std::move(unit), ad});
-}
-
 void LocalAdSdk::guarded(const char* what, const std::function<void()>& f) {
     // A failing handler ends its own work only, as a failing hook does.
     try {
@@ -39,7 +35,7 @@ AdRequest LocalAdSdk::build_request() {
 }
 
 BannerAd LocalAdSdk::create_banner(const std::string& unit, BannerSize, BannerPosition) {
-    const uint32_t id = next_id_++;
+    const uint32_t id = new_id();
     banners_[id] = Banner{unit};
     record("create_banner", unit, id);
     return BannerAd{id};
@@ -67,36 +63,35 @@ std::optional<ShownBanner> LocalAdSdk::banner() const {
 }
 
 RewardedVideo LocalAdSdk::rewarded_video() {
-    if (rewarded_id_ == 0)
-        rewarded_id_ = next_id_++;
-    record("fetch_rewarded", {}, rewarded_id_);
-    return RewardedVideo{rewarded_id_};
+    const uint32_t id = rewarded_id();
+    record("fetch_rewarded", {}, id);
+    return RewardedVideo{id};
 }
 
 void LocalAdSdk::load_rewarded(RewardedVideo video, const AdRequest&, const std::string& unit) {
     record("load_rewarded", unit, video.id);
-    if (video.id == rewarded_id_ && rewarded_id_ != 0)
+    if (is_rewarded(video.id))
         pending_.push_back(PendingLoad{LoadKind::Rewarded, video.id, unit, options_.load_frames});
 }
 
 void LocalAdSdk::on_rewarded_loaded(RewardedVideo video, Ref<Component> owner,
                                     AdLoadedHandler handler) {
     record("subscribe_rewarded_loaded", {}, video.id);
-    if (video.id == rewarded_id_ && rewarded_id_ != 0)
+    if (is_rewarded(video.id))
         rewarded_loaded_handlers_.add(owner, std::move(handler));
 }
 
 void LocalAdSdk::on_rewarded_reward(RewardedVideo video, Ref<Component> owner,
                                     AdRewardHandler handler) {
     record("subscribe_rewarded_reward", {}, video.id);
-    if (video.id == rewarded_id_ && rewarded_id_ != 0)
+    if (is_rewarded(video.id))
         reward_handlers_.add(owner, std::move(handler));
 }
 
 void LocalAdSdk::show_rewarded(RewardedVideo video) {
     record("show_rewarded", {}, video.id);
     // A video plays once per load, and not over another ad.
-    if (video.id != rewarded_id_ || rewarded_id_ == 0 || !rewarded_loaded_ || overlay_)
+    if (!is_rewarded(video.id) || !rewarded_loaded_ || overlay_)
         return;
     rewarded_loaded_ = false;
     reward_paid_ = false;
@@ -105,7 +100,7 @@ void LocalAdSdk::show_rewarded(RewardedVideo video) {
 }
 
 InterstitialAd LocalAdSdk::create_interstitial(const std::string& unit) {
-    const uint32_t id = next_id_++;
+    const uint32_t id = new_id();
     interstitials_[id].unit = unit;
     record("create_interstitial", unit, id);
     return InterstitialAd{id};

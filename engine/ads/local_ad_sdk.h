@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ads/ad_sdk.h"
 #include "engine/ads/owned_handlers.h"
+#include "engine/ads/recording_ad_sdk.h"
 
 namespace engine {
 
@@ -21,14 +21,6 @@ struct LocalAdOptions {
     int load_frames = 3;          // frames from a load to its loaded event (at least 1)
     float overlay_seconds = 5.0f; // countdown of a shown interstitial or rewarded video
     bool close_by_itself = true;  // false: a shown ad waits for close_overlay() after its countdown
-};
-
-// One call the SDK received. `unit` for the calls that take a unit identifier, `ad` for those
-// that name an ad.
-struct AdCall {
-    std::string call;
-    std::string unit;
-    uint32_t ad = 0;
 };
 
 enum class AdOverlayKind { Interstitial, Rewarded };
@@ -45,7 +37,7 @@ struct ShownBanner {
     std::string unit;
 };
 
-class LocalAdSdk : public AdSdk {
+class LocalAdSdk : public RecordingAdSdk {
 public:
     // The unit identifier the local layer serves as its test banner.
     static constexpr const char* kTestBannerUnit = "local-test-banner";
@@ -76,8 +68,9 @@ public:
 
     // The close control of the overlay; refused (false) while its countdown runs.
     bool close_overlay();
+    // Escape closes a shown ad as its close control does.
+    bool back_pressed() override { return close_overlay(); }
 
-    const std::vector<AdCall>& calls() const { return calls_; }
     const std::optional<AdOverlay>& overlay() const { return overlay_; }
     // The banner shown last, once its load has completed: it stays up for the rest of the process.
     std::optional<ShownBanner> banner() const;
@@ -102,20 +95,15 @@ private:
         int frames_left;
     };
 
-    void record(const char* call, std::string unit = {}, uint32_t ad = 0);
     void complete(const PendingLoad& load);
     void run_overlay(float dt);
     void guarded(const char* what, const std::function<void()>& f);
 
     Log* log_;
     LocalAdOptions options_;
-    std::vector<AdCall> calls_;
-    uint32_t next_id_ = 1;
     std::map<uint32_t, Banner> banners_;
     std::map<uint32_t, Interstitial> interstitials_;
     uint32_t shown_banner_ = 0;
-    // The shared rewarded-video object: made on first fetch, kept for the SDK's life.
-    uint32_t rewarded_id_ = 0;
     std::string rewarded_unit_; // of the video loaded last
     bool rewarded_loaded_ = false;
     OwnedHandlers<const AdSender&> rewarded_loaded_handlers_;

@@ -27,6 +27,7 @@ void mix_voice(Voice& v, std::span<AudioSample> out) {
         return;
     }
     const AudioSample* s = clip.samples.data();
+    const float volume = v.volume * v.gain;
     for (size_t k = 0; k + kAudioChannels <= out.size() && v.playing; k += kAudioChannels) {
         auto i = size_t(v.position);
         auto t = float(v.position - double(i));
@@ -35,7 +36,7 @@ void mix_voice(Voice& v, std::span<AudioSample> out) {
         for (int c = 0; c < kAudioChannels; ++c) {
             float a = s[i * kAudioChannels + c];
             float b = s[j * kAudioChannels + c];
-            out[k + c] += v.volume * (a + (b - a) * t);
+            out[k + c] += volume * (a + (b - a) * t);
         }
         v.position += v.pitch;
         settle(v, double(frames));

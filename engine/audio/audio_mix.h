@@ -16,6 +16,7 @@ struct Voice {
     float pitch = 1.0f; // clip frames read per output frame; 0 holds the voice in place
     bool loop = false;
     bool playing = false;
+    float gain = 1.0f; // of the voice's group (music, effects), on top of its own volume
 };
 
 // Adds every playing voice into `out` (interleaved stereo, out.size() / 2 frames), reading each

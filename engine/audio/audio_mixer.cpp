@@ -59,9 +59,15 @@ VoiceId AudioMixer::play(std::shared_ptr<const AudioClip> clip, const VoiceSetti
         ++slot.generation;
         if (slot.generation == 0)
             slot.generation = 1;
-        voices_[i] =
-            Voice{clip.get(),    0.0, clamp_volume(settings.volume), clamp_pitch(settings.pitch),
-                  settings.loop, true};
+        Voice v;
+        v.clip = clip.get();
+        v.volume = clamp_volume(settings.volume);
+        v.gain = group_volumes_[size_t(settings.group)];
+        v.pitch = clamp_pitch(settings.pitch);
+        v.loop = settings.loop;
+        v.playing = true;
+        voices_[i] = v;
+        groups_[i] = settings.group;
         // The previous clip of this slot is dropped here, on the main thread.
         slot.clip = std::move(clip);
         return VoiceId{i, slot.generation};
@@ -94,6 +100,20 @@ void AudioMixer::set_volume(VoiceId id, float volume) {
     std::lock_guard hold(lock_);
     if (Voice* v = find(id))
         v->volume = clamp_volume(volume);
+}
+
+void AudioMixer::set_group_volume(SoundGroup group, float volume) {
+    std::lock_guard hold(lock_);
+    const float v = clamp_volume(volume);
+    group_volumes_[size_t(group)] = v;
+    for (size_t i = 0; i < kMaxVoices; ++i)
+        if (groups_[i] == group)
+            voices_[i].gain = v;
+}
+
+float AudioMixer::group_volume(SoundGroup group) const {
+    std::lock_guard hold(lock_);
+    return group_volumes_[size_t(group)];
 }
 
 void AudioMixer::set_pitch(VoiceId id, float pitch) {

@@ -27,10 +27,14 @@ struct VoiceId {
     explicit operator bool() const { return generation != 0; }
 };
 
+// The player's volume controls: music and the effects (everything else).
+enum class SoundGroup : uint8_t { Effects, Music };
+
 struct VoiceSettings {
     float volume = 1.0f;
     float pitch = 1.0f;
     bool loop = false;
+    SoundGroup group = SoundGroup::Effects;
 };
 
 class AudioMixer {
@@ -63,6 +67,10 @@ public:
     void set_pitch(VoiceId id, float pitch);
     void set_loop(VoiceId id, bool loop);
     bool is_playing(VoiceId id) const;
+    // A group's volume (0 to 1, clamped as a voice's) on top of each voice's own; it applies at
+    // once to the voices playing and to those started later.
+    void set_group_volume(SoundGroup group, float volume);
+    float group_volume(SoundGroup group) const;
     // Seconds into the clip; 0 for a voice that has ended.
     double position(VoiceId id) const;
     size_t playing_count() const;
@@ -94,6 +102,8 @@ private:
     mutable std::mutex lock_; // between the main thread and the audio thread
     std::array<Voice, kMaxVoices> voices_{};
     std::array<Slot, kMaxVoices> slots_{};
+    std::array<SoundGroup, kMaxVoices> groups_{};
+    std::array<float, 2> group_volumes_{1.0f, 1.0f}; // by SoundGroup
     double pending_frames_ = 0.0;         // without a device: game time not yet turned into frames
     bool reported_full_ = false;          // the first dropped sound is logged, not every one
     std::unique_ptr<AudioDevice> device_; // last: it goes first, before the voices it reads

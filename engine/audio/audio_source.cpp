@@ -15,6 +15,7 @@ void AudioSource::describe(ClassInfo<AudioSource>& c) {
         .field("volume", &S::volume_)
         .field("pitch", &S::pitch_)
         .field("loop", &S::loop_)
+        .field("music", &S::music_)
         .field("playOnAwake", &S::play_on_awake_);
     c.op("Play", &S::play).op("Stop", &S::stop);
 }
@@ -33,8 +34,9 @@ void AudioSource::awake() {
 void AudioSource::play() {
     ++plays_;
     mixer().stop(voice_);
-    voice_ = mixer().play(clip_.empty() ? nullptr : mixer().clips().get(clip_),
-                          VoiceSettings{volume_, pitch_, loop_});
+    voice_ = mixer().play(
+        clip_.empty() ? nullptr : mixer().clips().get(clip_),
+        VoiceSettings{volume_, pitch_, loop_, music_ ? SoundGroup::Music : SoundGroup::Effects});
 }
 
 void AudioSource::stop() {

@@ -50,6 +50,7 @@ private:
     float volume_ = 1.0f; // 0 to 1
     float pitch_ = 1.0f;  // playback rate; 2 is an octave up and twice as fast, 0 holds
     bool loop_ = false;
+    bool music_ = false;         // plays at the player's music volume, not the effects'
     bool play_on_awake_ = false; // off by default: most sounds wait for their event
     VoiceId voice_;
     int32_t plays_ = 0;

@@ -28,11 +28,18 @@ public:
     Random& random() { return random_; }
     Log& log() { return log_; }
 
-    // Game time at the start of the current frame, and the current frame's step.
+    // Game time at the start of the current frame, and the current frame's step: 0 while the game
+    // is paused.
     float time() const { return float(time_); }
     double time_exact() const { return time_; }
-    float delta_time() const { return delta_; }
+    float delta_time() const { return paused_ ? 0.0f : delta_; }
     void set_delta_time(float dt) { delta_ = dt; }
+    // The frame's step whether paused or not, for what goes on under a pause (ads, sound).
+    float frame_step() const { return delta_; }
+    // A paused game's time stands still: components see a step of 0, physics and delayed calls
+    // wait; input, UI events, replies, the ads and the sound go on. Opening a scene ends a pause.
+    void set_paused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
     float fixed_step() const { return fixed_step_; }
     uint64_t frame_count() const { return frame_count_; }
 
@@ -43,7 +50,7 @@ protected:
 
     // Game time moves on by the frame's step, at the end of the frame.
     void advance_time() {
-        time_ += delta_;
+        time_ += delta_time();
         ++frame_count_;
     }
 
@@ -55,6 +62,7 @@ private:
     Random random_;
     double time_ = 0.0;
     float delta_;
+    bool paused_ = false;
     float fixed_step_;
     uint64_t frame_count_ = 0;
 };

@@ -77,6 +77,9 @@ HttpRequest HttpClient::post_form(const std::string& url, const protocol::Form& 
     attr.requestHeaders = kHeaders;
     attr.requestData = transfer->post_body.data();
     attr.requestDataSize = transfer->post_body.size();
+    // The browser has no separate limit for connecting: the whole exchange's limit covers it.
+    // A request past it ends as onerror with status 0, a failure like any other.
+    attr.timeoutMSecs = options_.timeout_ms > 0 ? unsigned(options_.timeout_ms) : 0;
     attr.userData = transfer.get();
     attr.onsuccess = &Transfer::on_done;
     attr.onerror = &Transfer::on_done;

@@ -41,6 +41,10 @@ struct HttpClient::Transfer {
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!options.ca_file.empty())
             curl_easy_setopt(easy, CURLOPT_CAINFO, options.ca_file.c_str());
+        // A server that accepts and never answers must not hold a request (and a socket) for
+        // ever: past either limit the transfer ends as a failure.
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, options.connect_timeout_ms);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, options.timeout_ms);
         // Cleaning up must not wait for a name lookup still running in its thread.
         curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     }

@@ -53,6 +53,10 @@ struct HttpClientOptions {
     std::string ca_file;
     // Reply bodies larger than this are not kept: the transfer is aborted and fails.
     size_t max_body_bytes = size_t(1) << 20;
+    // A request that has not connected, or not completed, within these many milliseconds fails
+    // like a transport error and is handed back as any other failure. 0: no limit.
+    long connect_timeout_ms = 10000;
+    long timeout_ms = 30000;
 };
 
 class HttpClient {

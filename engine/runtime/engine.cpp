@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/ads/local_ad_sdk.h"
+#include "engine/ads/no_fill_ad_sdk.h"
 #include "engine/assets/scene_file.h"
 #include "engine/assets/template_store.h"
 #include "engine/audio/audio_classes.h"
@@ -46,7 +47,10 @@ Engine::Engine(EngineOptions options)
     : EngineCore(*this, options.seed, options.default_delta, options.fixed_step),
       config_(std::move(options.config)) {
     assets_dir_ = options.assets_dir.empty() ? default_assets_dir() : options.assets_dir;
-    http_ = std::make_unique<HttpClient>(&log());
+    HttpClientOptions http;
+    http.connect_timeout_ms = options.http_connect_timeout_ms;
+    http.timeout_ms = options.http_timeout_ms;
+    http_ = std::make_unique<HttpClient>(&log(), http);
     store_ = options.settings_file.empty() ? SettingsStore::in_memory()
                                            : SettingsStore::open(options.settings_file);
     store_notice_ = std::make_unique<StoreFailureNotice>(config("store_failure_notice"));
@@ -54,11 +58,13 @@ Engine::Engine(EngineOptions options)
     browser_ = options.browser;
     if (options.ads)
         ads_ = options.ads(*this);
-    if (!ads_) {
+    if (!ads_ && config("ads") == kTestAds) {
         LocalAdOptions local;
         local.close_by_itself = !options.ads_wait_for_close;
         ads_ = std::make_unique<LocalAdSdk>(&log(), local);
     }
+    if (!ads_)
+        ads_ = std::make_unique<NoFillAdSdk>();
     register_ui_classes(classes());
     register_physics_classes(classes());
     register_render_classes(classes());
@@ -105,6 +111,7 @@ void Engine::open_scene(int build_index) {
     // The old scene ends first: its objects, components and routines go before the new one wakes.
     scene_.reset();
     physics_accumulator_ = 0.0;
+    set_paused(false);
     scene_error_.clear();
     read_scene(build_index);
     if (scene_opened_)
@@ -183,13 +190,13 @@ void Engine::frame() {
     input_.begin_frame();
     apply_ui_events();
     http_->pump();
-    ads_->pump(delta_time());
+    ads_->pump(frame_step()); // a shown ad counts down under a pause too
     scene.start_pending();
     step_physics();
     scene.update_all();
     scene.scheduler().run_due(time_exact() + delta_time());
     scene.flush_destroyed();
-    audio_->advance(delta_time());
+    audio_->advance(frame_step()); // the sound goes on under a pause
     advance_time();
     if (pending_scene_)
         open_scene(*pending_scene_);

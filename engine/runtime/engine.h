@@ -25,6 +25,9 @@ class AdSdk;
 class Engine;
 class StoreFailureNotice;
 
+// The config value of "ads" that picks the local test layer.
+inline constexpr const char* kTestAds = "test";
+
 struct EngineOptions {
     std::filesystem::path assets_dir;    // empty: the installed or source assets folder
     std::filesystem::path settings_file; // empty: settings kept in memory only
@@ -38,11 +41,17 @@ struct EngineOptions {
     bool audio_device = false;
     // Only the windowed game hands addresses to the browser; elsewhere they are just recorded.
     bool browser = false;
-    // The ad SDK; empty: the local one. A phone build passes its own SDK's adapter here.
+    // The ad SDK; empty: the one the config "ads" names: "test" for the local test layer
+    // (banner strip, interstitial, rewarded video), anything else for no network at all, which
+    // answers every load with no fill. A phone build passes its own SDK's adapter here.
     std::function<std::unique_ptr<AdSdk>(Engine&)> ads;
     // Only the windowed game leaves a shown ad up until its close control is pressed; elsewhere
     // the local ads close themselves after their countdown.
     bool ads_wait_for_close = false;
+    // Limits of every HTTP request, in milliseconds: to connect, and for the whole exchange.
+    // A request past either fails like any transport error.
+    long http_connect_timeout_ms = 10000;
+    long http_timeout_ms = 30000;
 };
 
 class Engine : public EngineCore {

@@ -1,6 +1,8 @@
 // Typing into an input field, keeping whole UTF-8 characters.
 #include "engine/ui/input_field.h"
 
+#include "engine/runtime/engine.h"
+
 namespace engine {
 
 namespace {
@@ -39,6 +41,14 @@ void InputField::erase_last() {
         if ((c & 0xC0) != 0x80)
             break;
     }
+}
+
+bool InputField::press_return() {
+    Button* button = submit.get();
+    if (button == nullptr || !button->usable())
+        return false;
+    engine().queue_activate(*button);
+    return true;
 }
 
 } // namespace engine

@@ -7,6 +7,12 @@
 namespace engine {
 
 bool TouchControls::wanted() const {
+    // The player may choose: always shown, never shown, or (anything else) by the input seen.
+    const std::string mode = engine().config(kModeSetting);
+    if (mode == "always")
+        return true;
+    if (mode == "never")
+        return false;
     const Input& input = engine().input();
     return input.touch_seen() || !input.keyboard_seen();
 }

@@ -27,7 +27,9 @@ void RequestRoutines::start(engine::Component& owner, std::string name, const pr
                             Resume resume) {
     CheckedResume checked;
     if (resume)
-        checked = [resume = std::move(resume)](const std::string& body, bool) { resume(body); };
+        checked = [resume = std::move(resume)](const engine::HttpResponse& reply) {
+            resume(reply.body);
+        };
     start_checked(owner, std::move(name), form, std::move(checked));
 }
 
@@ -61,8 +63,7 @@ void RequestRoutines::finish(Routine* routine, const engine::HttpResponse& respo
     if (owner == nullptr || owner->destroying())
         return;
     // `finished` (and with it the request) is released when this returns, also after a failure.
-    owner->scene().run_hook(*owner, finished->name.c_str(),
-                            [&] { finished->resume(response.body, response.ok); });
+    owner->scene().run_hook(*owner, finished->name.c_str(), [&] { finished->resume(response); });
 }
 
 } // namespace game::online

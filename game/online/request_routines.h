@@ -22,9 +22,9 @@ class RequestRoutines {
 public:
     // Handles the reply body: empty for a transport failure or a body over the size limit.
     using Resume = std::function<void(const std::string& body)>;
-    // The same, told whether the server answered at all: false for a transport failure or a body
-    // over the size limit (an HTTP error status is an answer).
-    using CheckedResume = std::function<void(const std::string& body, bool answered)>;
+    // The same, with the whole reply: `ok` false for a transport failure, a timeout or a body
+    // over the size limit (an HTTP error status is an answer, with its `status`).
+    using CheckedResume = std::function<void(const engine::HttpResponse& reply)>;
 
     RequestRoutines();
     ~RequestRoutines();
@@ -36,7 +36,8 @@ public:
     // logged, and the request is still released.
     void start(engine::Component& owner, std::string name, const protocol::Form& form,
                Resume resume = {});
-    // As start(), for a routine that tells an unreachable server from an empty reply.
+    // As start(), for a routine that tells an unreachable server from an empty reply, and a
+    // refusal (its HTTP status) from an answer.
     void start_checked(engine::Component& owner, std::string name, const protocol::Form& form,
                        CheckedResume resume);
     // Routines still waiting for their reply.

@@ -28,10 +28,15 @@ void BackNavigation::describe(engine::ClassInfo<BackNavigation>& c) {
 }
 
 void BackNavigation::update() {
-    // A full-screen ad is on top of everything and has its own close control: Escape under it
-    // would change scenes unseen, so it waits until the ad is closed.
-    if (engine().input().pressed(engine::Key::Escape) && !engine().ads().overlay_showing())
-        back();
+    if (!engine().input().pressed(engine::Key::Escape))
+        return;
+    // A full-screen ad is on top of everything: Escape closes it once it may be closed (as its
+    // close control does) and never changes scenes unseen under it.
+    if (engine().ads().overlay_showing()) {
+        engine().ads().back_pressed();
+        return;
+    }
+    back();
 }
 
 void BackNavigation::back() {
@@ -44,6 +49,8 @@ void BackNavigation::back() {
         return level_back(*level);
     if (auto* settings = s.find_component<ayardegis>())
         return settings->geri();
+    // The arena answers Escape itself: the stage after a loss (the next match), its pause
+    // during a match.
     if (s.find_component(kArenaStage) != nullptr)
         return;
     engine().load_scene(progress::kMenuScene);

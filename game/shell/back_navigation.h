@@ -2,8 +2,9 @@
 // question, a menu panel, a level's rank pop-up), else it goes back one step: from the menu to the
 // quit question, from a level by its exit button (the score is reported on the way), from the
 // settings, the console, the chest room, the playground or a missing scene to the menu. The arena
-// answers Escape itself (it starts the next match), so there it does nothing; nor does it while a
-// full-screen ad shows. The game adds one to each scene it opens, so no scene file carries it.
+// answers Escape itself (its pause during a match, the next match after a loss), so there it does
+// nothing. While a full-screen ad shows, it closes the ad once it may, and does nothing else. The
+// game adds one to each scene it opens, so no scene file carries it.
 #pragma once
 
 #include "engine/core/class_registry.h"

@@ -4,9 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/net/http_client.h"
 #include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
-#include "engine/text/locale_text.h"
+#include "engine/text/name_fold.h"
 #include "game/online/player_requests.h"
 #include "game/online/required_ref.h"
 #include "game/online/score_forms.h"
@@ -20,13 +21,6 @@ namespace game {
 namespace {
 
 using online::required;
-
-const char* const kNameTaken = "Bu isim kullanılıyor. Lütfen başka bir isim yazınız!";
-const char* const kNameRegistered = "Başarılı";
-const char* const kNotSaved = "İlerleme kaydedilemiyor";
-const engine::Color kYellow{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f};
-const engine::Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
-const engine::Color kRed{1.0f, 0.0f, 0.0f, 1.0f};
 
 void show(engine::Object& panel, bool shown) {
     panel.set_active(shown);
@@ -84,6 +78,12 @@ void menu_kontroller::start() {
         store.set_int(progress::kPlayerId, engine().random().range(0, progress::kPlayerIdLimit));
     if (!store.has(progress::kCurrentLevel))
         store.set_int(progress::kCurrentLevel, progress::kFirstLevel);
+    // A name kept while no server answered is asked about again now.
+    if (!store.has(progress::kPlayerName) && has_pending_name()) {
+        name_label.text = store.get_text(kPendingName);
+        retrying_pending_ = true;
+        kayit_Cek(store.get_text(kPendingName));
+    }
 }
 
 void menu_kontroller::inspect(nlohmann::json& out) const {
@@ -92,6 +92,7 @@ void menu_kontroller::inspect(nlohmann::json& out) const {
     out["gelen_veriler"] = gelen_veriler;
     out["routines_waiting"] = routines_.waiting();
     out["server_unreachable"] = unreachable_.shown();
+    out["name_check_running"] = name_check_running_;
 }
 
 void menu_kontroller::bolumlerAc() {
@@ -114,7 +115,8 @@ void menu_kontroller::prftemizle() {
 }
 
 void menu_kontroller::isimGiris() {
-    kayit_Cek(required(isimYazi, "menu_kontroller.isimYazi").text);
+    // The name as it reads: spaces typed around it are not part of it (the server folds them too).
+    kayit_Cek(engine::trim_blanks(required(isimYazi, "menu_kontroller.isimYazi").text));
 }
 
 void menu_kontroller::liderKapat() {
@@ -143,25 +145,20 @@ void menu_kontroller::oynaBtn() {
         veriEkle(store.get_text(progress::kPlayerName));
         show(required(isimpanel, "menu_kontroller.isimpanel"), false);
         engine().load_scene(store.get_int(progress::kCurrentLevel));
+    } else if (has_pending_name()) {
+        // Offline with a name: play on; it is registered when a server answers.
+        engine().load_scene(store.get_int(progress::kCurrentLevel));
     } else {
         show(required(isimpanel, "menu_kontroller.isimpanel"), true);
         oyundan = 1;
     }
 }
 
-void menu_kontroller::kayit_Cek(const std::string& isimm) {
-    routines_.start_checked(*this, "kayit_Cek", online::name_check_form(isimm),
-                            [this, isimm](const std::string& body, bool answered) {
-                                note_answer(answered);
-                                on_name_check(isimm, body);
-                            });
-}
-
 void menu_kontroller::liderkayit_Cek() {
     routines_.start_checked(*this, "liderkayit_Cek", online::board_form(),
-                            [this](const std::string& body, bool answered) {
-                                note_answer(answered);
-                                on_board(body);
+                            [this](const engine::HttpResponse& reply) {
+                                note_answer(reply.ok);
+                                on_board(reply.body);
                             });
 }
 
@@ -178,54 +175,6 @@ void menu_kontroller::veriEkle(const std::string& oync) {
 
 void menu_kontroller::veriGuncelle() {
     online::start_score_update(*this, routines_);
-}
-
-void menu_kontroller::on_name_check(const std::string& isimm, const std::string& body) {
-    gelen_sorgu = protocol::cut_reply(body);
-    const std::vector<std::string> pieces = gelen_sorgu;
-    const std::string typed = engine::lower_case(isimm);
-    // Every used piece gets both tests, in order: the last match decides the status line. The
-    // name is registered by the first "kayityok" only: a reply repeating it must not store,
-    // send and load once a piece.
-    Registration registration = Registration::not_tried;
-    for (size_t k = 0; k + 1 < pieces.size(); ++k) {
-        if (engine::lower_case(pieces[k]) == typed) {
-            engine::Label& status = required(uyari_yazi, "menu_kontroller.uyari_yazi");
-            status.text = kNameTaken;
-            status.color = kYellow;
-        }
-        if (pieces[k] != protocol::name_free)
-            continue;
-        if (registration == Registration::not_tried)
-            registration = register_name(isimm);
-        else
-            show_registration(registration);
-    }
-}
-
-menu_kontroller::Registration menu_kontroller::register_name(const std::string& isimm) {
-    engine::SettingsStore& store = engine().store();
-    // Nothing goes on as if the name were kept when the store refused it: no record is added
-    // under an empty name and the level does not open; the panel stays for another try.
-    if (!store.set_text(progress::kPlayerName, isimm)) {
-        show_registration(Registration::not_stored);
-        return Registration::not_stored;
-    }
-    show_registration(Registration::stored);
-    required(oyuncuyz, "menu_kontroller.oyuncuyz").text = isimm;
-    show(required(isimpanel, "menu_kontroller.isimpanel"), false);
-    if (oyundan == 1) {
-        veriEkle(store.get_text(progress::kPlayerName));
-        engine().load_scene(progress::kFirstLevel);
-    }
-    return Registration::stored;
-}
-
-void menu_kontroller::show_registration(Registration registration) {
-    engine::Label& status = required(uyari_yazi, "menu_kontroller.uyari_yazi");
-    bool stored = registration == Registration::stored;
-    status.text = stored ? kNameRegistered : kNotSaved;
-    status.color = stored ? kGreen : kRed;
 }
 
 void menu_kontroller::on_board(const std::string& body) {

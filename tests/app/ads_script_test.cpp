@@ -25,7 +25,7 @@ struct AdRun {
 AdRun run_ads(const std::string& script, const std::string& config = "") {
     TempDir dir;
     dir.write("script.vhs", script);
-    dir.write("config.toml", config);
+    dir.write("config.toml", "ads = \"test\"\n" + config); // the local test layer
     auto r = run_game_script(dir / "script.vhs", dir / "data",
                              {"--seed", "3", "--config", (dir / "config.toml").string()});
     return AdRun{r.status, r.json_lines(), r.err};
@@ -93,7 +93,7 @@ TEST(AdsScript, TheMenuPutsUpTheBannerAndTheSettingsButtonShowsARewardedVideo) {
     AdRun r =
         run_ads("print ads\nframes 1\nprint ads\nscene 6\nframes 1\nclick Canvas/VideoButton\n"
                 "frames 5\nprint ads\n",
-                "ad_banner_unit = \"unit-b\"\n");
+                "ad_banner_unit = \"unit-b\"\ndeveloper_tools = true\n");
     ASSERT_EQ(r.status, 0) << r.err;
     ASSERT_EQ(r.lines.size(), 3u);
     EXPECT_TRUE(calls(r.lines[0]).empty()) << "nothing before the first frame";
@@ -117,9 +117,9 @@ TEST(AdsScript, ScreenshotsShowTheBannerAndThenTheRewardedOverlayOverALevel) {
     // The menu puts the banner up; the level's rewarded video loads three frames after its start.
     dir.write("script.vhs", "frames 5\nscene 1\nframes 2\nscreenshot " + banner +
                                 "\nframes 3\nscreenshot " + overlay + "\n");
-    dir.write("none.toml", "");
+    dir.write("test.toml", "ads = \"test\"\n");
     auto r = run_game_script(dir / "script.vhs", dir / "data",
-                             {"--config", (dir / "none.toml").string()});
+                             {"--config", (dir / "test.toml").string()});
     ASSERT_EQ(r.status, 0) << r.err;
     for (const json& line : r.json_lines())
         EXPECT_TRUE(line.value("drawn", false)) << line.dump() << r.err;
@@ -150,4 +150,38 @@ TEST(AdsScript, LeavingALevelWhileItsLoadsArePendingShowsNothingOfIt) {
     EXPECT_EQ(count(all, "load_interstitial"), 1);
     EXPECT_EQ(count(all, "show_rewarded"), 0) << "the level's handlers went with it";
     EXPECT_EQ(count(all, "show_interstitial"), 0);
+}
+
+TEST(AdsScript, WithNoNetworkConfiguredTheCallsAreMadeEveryLoadFailsAndNothingShows) {
+    TempDir dir;
+    const std::string shot = (dir / "level.png").string();
+    dir.write("script.vhs", "frames 5\nscene 1\nframes 1\nprint ads\nframes 20\nprint ads\n"
+                            "screenshot " +
+                                shot + "\n");
+    dir.write("none.toml", "");
+    auto r = run_game_script(dir / "script.vhs", dir / "data",
+                             {"--config", (dir / "none.toml").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = r.json_lines();
+    ASSERT_EQ(lines.size(), 3u);
+    const auto started = calls(lines[0]);
+    EXPECT_EQ(started,
+              (std::vector<std::string>{"create_banner:local-test-banner", "load_banner",
+                                        "show_banner", "initialise", "initialise", "fetch_rewarded",
+                                        "load_rewarded:voxelhammer-rewarded",
+                                        "subscribe_rewarded_loaded", "subscribe_rewarded_reward"}))
+        << "the calls in their order, as with the test layer";
+    EXPECT_EQ(calls(lines[1]), started) << "no load completes, so nothing is shown";
+    const json& failed = lines[1].at("no_fill");
+    ASSERT_EQ(failed.size(), 2u) << "the banner and the rewarded video";
+    for (const json& f : failed)
+        EXPECT_EQ(f.at("error"), "no fill");
+    ASSERT_TRUE(lines[2].value("drawn", false)) << r.err;
+    engine::RgbaImage level;
+    std::string error;
+    ASSERT_TRUE(engine::read_png(shot, level, error)) << error;
+    const Rgb strip{31, 31, 36};
+    const Rgb card{41, 56, 107};
+    EXPECT_FALSE(near(at(level, 100, 29), strip)) << "no banner strip";
+    EXPECT_FALSE(near(at(level, 340, 276), card)) << "no overlay";
 }

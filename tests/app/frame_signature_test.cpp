@@ -15,6 +15,13 @@
 
 namespace {
 
+// The local test layer, whose shown ads the fingerprint must see.
+engine::EngineOptions test_ads() {
+    engine::EngineOptions o;
+    o.config["ads"] = "test";
+    return o;
+}
+
 class Signature : public render_testing::OffscreenContextTest {
 protected:
     void SetUp() override {
@@ -47,7 +54,7 @@ protected:
         return filter.should_draw(
             placement(), [&] { return renderer->content_fingerprint(); }, false);
     }
-    engine::Engine engine;
+    engine::Engine engine{test_ads()};
     std::unique_ptr<engine::Renderer> renderer;
     engine::Object *label_object = nullptr, *box_object = nullptr;
     engine::Label* label = nullptr;

@@ -33,7 +33,8 @@ LevelRun run_levels(const std::string& script) {
     dir.write("none.toml", ""); // no player's config file gets in; scores go to the embedded server
     auto r =
         run_game_script(dir / "script.vhs", dir / "data",
-                        {"--dump-store", "--seed", "3", "--config", (dir / "none.toml").string()});
+                        {"--dump-store", "--seed", "3", "--config", (dir / "none.toml").string(),
+                         "--developer"}); // some cases use the level's developer panel
     LevelRun out{r.status, r.json_lines(), json(), r.err};
     if (!out.lines.empty()) {
         out.store = out.lines.back();

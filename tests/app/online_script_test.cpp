@@ -69,8 +69,9 @@ const char* const kSettle = "settle\n";
 ScriptRun run_script(const TempDir& dir, const std::string& data, const std::string& script,
                      const std::string& server_url) {
     dir.write("script.vhs", script);
-    std::vector<std::string> extra{"--config", (dir / "none.toml").string(), "--dump-store",
-                                   "--seed", "5"};
+    // --developer: one case sets the score with the settings screen's score tools.
+    std::vector<std::string> extra{
+        "--config", (dir / "none.toml").string(), "--dump-store", "--seed", "5", "--developer"};
     if (!server_url.empty()) {
         extra.push_back("--server-url");
         extra.push_back(server_url);
@@ -165,15 +166,14 @@ TEST_F(OnlineScript, TheEmbeddedDefaultNeedsNoSetUp) {
         << second.lines[0];
 }
 
-TEST_F(OnlineScript, AnUnreachableServerLeavesTheMenuAsItWas) {
-    ScriptRun r =
-        run_script(dir, "player", register_from_play("Ali") + "print Canvas/NamePanel/Status\n",
-                   "http://127.0.0.1:1/gamedata/veri.php");
+TEST_F(OnlineScript, WithNoServerANewPlayerPlaysAndTheNameWaitsAsPending) {
+    ScriptRun r = run_script(dir, "player", register_from_play("Ali"),
+                             "http://127.0.0.1:1/gamedata/veri.php");
     ASSERT_EQ(r.result.status, 0) << r.result.out << r.result.err;
-    ASSERT_EQ(r.lines.size(), 3u) << r.result.out;
-    EXPECT_EQ(r.lines[0], (nlohmann::json{{"scene", 0}}));
-    EXPECT_EQ(r.lines[1]["text"], "");
-    EXPECT_FALSE(r.store().contains("oyuncu"));
+    ASSERT_EQ(r.lines.size(), 2u) << r.result.out;
+    EXPECT_EQ(r.lines[0], (nlohmann::json{{"scene", 1}})) << "offline play into level 1";
+    EXPECT_FALSE(r.store().contains("oyuncu")) << "not a confirmed registration";
+    EXPECT_EQ(r.store()["vh.pending_name"]["value"], "Ali");
 }
 
 TEST_F(OnlineScript, ARegisteredPlayerPlaysFromTheMenuThroughLevelOnesPortalAndReportsOnLeaving) {

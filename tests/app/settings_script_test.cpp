@@ -11,7 +11,8 @@ namespace {
 testing_support::ProcessResult run_script(const TempDir& dir, const std::string& script,
                                           std::vector<std::string> extra = {}) {
     dir.write("script.vhs", script);
-    extra.insert(extra.begin(), {"--dump-store", "--seed", "3"});
+    // The score tools are developer tools.
+    extra.insert(extra.begin(), {"--dump-store", "--seed", "3", "--developer"});
     return testing_support::run_game_script(dir / "script.vhs", dir / "data", extra);
 }
 

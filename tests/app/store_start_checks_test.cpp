@@ -72,7 +72,8 @@ protected:
                                          data_.string(),
                                          "--server-url",
                                          "http://127.0.0.1:1/gamedata/veri.php",
-                                         "--dump-store"};
+                                         "--dump-store",
+                                         "--developer"}; // a case types into the score tools
         std::vector<char*> argv;
         for (auto& a : args)
             argv.push_back(a.data());

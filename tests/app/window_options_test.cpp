@@ -6,6 +6,7 @@
 
 #include "app/options.h"
 #include "support/run_process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -59,8 +60,31 @@ TEST(WindowOptions, HelpNamesEveryFlagAndExitsZero) {
     EXPECT_EQ(r.status, 0);
     for (const char* flag : {"--fullscreen", "--size", "--vsync", "--fps", "--scene", "--data-dir",
                              "--config", "--server-url", "--assets", "--seed", "--headless",
-                             "--script", "--dump-store", "--help", "F3"})
+                             "--script", "--dump-store", "--help", "--developer", "F3"})
         EXPECT_NE(r.out.find(flag), std::string::npos) << flag;
+}
+
+TEST(GameOptions, DeveloperToolsAndTheAdsComeFromTheFileOrTheFlag) {
+    testing_support::TempDir dir;
+    const auto with_file = [&](const std::string& text, std::vector<std::string> args = {}) {
+        dir.write("config.toml", text);
+        args.insert(args.end(), {"--config", (dir / "config.toml").string()});
+        return app::parse_options(args);
+    };
+    EXPECT_EQ(with_file("").config.count("developer_tools"), 0u) << "off unless asked";
+    EXPECT_EQ(with_file("").config.count("ads"), 0u) << "no network: no fill";
+    EXPECT_EQ(with_file("developer_tools = true\n").config.at("developer_tools"), "true");
+    EXPECT_EQ(with_file("developer_tools = false\n").config.at("developer_tools"), "false");
+    EXPECT_EQ(with_file("developer_tools = false\n", {"--developer"}).config.at("developer_tools"),
+              "true")
+        << "the flag wins";
+    EXPECT_EQ(with_file("ads = \"test\"\n").config.at("ads"), "test");
+    EXPECT_EQ(with_file("ads = \"none\"\n").config.at("ads"), "none");
+    for (const char* bad : {"ads = \"admob\"\n", "ads = 1\n", "developer_tools = \"yes\"\n"})
+        EXPECT_THROW(with_file(bad), std::invalid_argument) << bad;
+    EXPECT_TRUE(with_file("", {"--fullscreen"}).fullscreen_set);
+    EXPECT_FALSE(with_file("").fullscreen_set) << "the stored choice then decides";
+    EXPECT_TRUE(with_file("", {"--fps", "30"}).fps_set);
 }
 
 TEST(WindowOptions, ABadValueExitsTwoWithTheReason) {

@@ -18,6 +18,7 @@ protected:
         EngineOptions o;
         o.default_delta = 0.5f;
         o.ads_wait_for_close = wait_for_close;
+        o.config["ads"] = "test";
         return o;
     }
     LocalAdSdk& sdk() { return dynamic_cast<LocalAdSdk&>(e.ads()); }
@@ -41,6 +42,12 @@ protected:
     }
     Engine e;
 };
+
+EngineOptions test_layer() {
+    EngineOptions o;
+    o.config["ads"] = "test";
+    return o;
+}
 
 class LocalAdsWaitingForClose : public LocalAds {
 protected:
@@ -208,7 +215,7 @@ TEST(LocalAdsSwap, TheEngineTakesTheSdkFromItsOptionsOrASetter) {
 }
 
 TEST(LocalAdsHandlers, AFailingHandlerIsLoggedAndTheOthersStillRun) {
-    Engine e;
+    Engine e(test_layer());
     std::vector<std::string> errors;
     e.log().set_sink([&](LogLevel level, std::string_view m) {
         if (level == LogLevel::Error)

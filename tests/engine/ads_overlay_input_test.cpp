@@ -34,6 +34,7 @@ protected:
         EngineOptions o;
         o.default_delta = 0.5f;
         o.ads_wait_for_close = true;
+        o.config["ads"] = "test";
         return o;
     }
     LocalAdSdk& sdk() { return dynamic_cast<LocalAdSdk&>(engine.ads()); }

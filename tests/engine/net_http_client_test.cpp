@@ -192,6 +192,36 @@ TEST(HttpClient, AReplyThatNeverComesNeitherStallsPumpsNorShutdown) {
     EXPECT_FALSE(r.done());
 }
 
+TEST(HttpClient, AServerThatAcceptsAndNeverAnswersFailsTheRequestAtItsTimeout) {
+    TestServer server;
+    server.hang();
+    engine::HttpClientOptions options;
+    options.timeout_ms = 200; // the whole exchange; short, so the test is quick
+    HttpClient client(nullptr, options);
+    bool called = false;
+    HttpResponse got;
+    HttpRequest r = client.post_form(server.url(), {{"komut", "verisor"}, {"isim", "Ali"}},
+                                     [&](const HttpResponse& response) {
+                                         called = true;
+                                         got = response;
+                                     });
+    pump_until(client, [&] { return r.done(); });
+    ASSERT_TRUE(r.done()) << "the request ends instead of waiting for ever";
+    EXPECT_TRUE(called) << "and its requester resumes, as after any failure";
+    EXPECT_FALSE(got.ok);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_TRUE(got.body.empty());
+    EXPECT_NE(got.error.find("imeout"), std::string::npos) << got.error;
+    EXPECT_EQ(client.in_flight(), 0u) << "nothing is left open";
+    EXPECT_EQ(server.count(), 1u);
+}
+
+TEST(HttpClient, RequestsHaveATimeoutByDefault) {
+    const engine::HttpClientOptions defaults;
+    EXPECT_EQ(defaults.connect_timeout_ms, 10000);
+    EXPECT_EQ(defaults.timeout_ms, 30000);
+}
+
 TEST(HttpClient, ACompletionThatThrowsIsLoggedAndTheOthersStillArrive) {
     TestServer server;
     server.reply(200, "x;");

@@ -79,6 +79,7 @@ TEST_F(DrawStats, TextInTheWorldAndTheBannerAddTheirCalls) {
     EXPECT_EQ(renderer->stats().draw_calls, 1u); // one atlas: one call
     EXPECT_EQ(renderer->stats().triangles, 4u);
 
+    engine.set_ads(std::make_unique<LocalAdSdk>()); // the test layer draws its banner
     AdSdk& ads = engine.ads();
     BannerAd banner = ads.create_banner(LocalAdSdk::kTestBannerUnit, BannerSize::Standard,
                                         BannerPosition::Bottom);

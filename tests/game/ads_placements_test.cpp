@@ -58,6 +58,7 @@ protected:
     static EngineOptions options() {
         EngineOptions o;
         o.default_delta = 0.5f;
+        o.config["ads"] = "test";
         o.config["ad_rewarded_unit"] = "unit-rewarded";
         o.config["ad_interstitial_unit"] = "unit-inter";
         return o;

@@ -24,6 +24,7 @@ inline std::unique_ptr<engine::Engine> game_engine(const std::string& server_url
                                                    std::filesystem::path settings_file = {}) {
     engine::EngineOptions o;
     o.config["server_url"] = server_url;
+    o.config["ads"] = "test"; // the levels' rewarded video shows, as these tests expect
     o.seed = seed;
     o.settings_file = std::move(settings_file); // empty: in memory
     auto e = std::make_unique<engine::Engine>(std::move(o));

@@ -51,7 +51,7 @@ TEST(HostileNameReply, AHundredThousandFreePiecesRegisterTheNameOnce) {
         body += "kayityok;";
     net_test::TestServer server;
     server.answer([body](const net_test::Received& r, httplib::Response& res) {
-        res.set_content(r.form[0].value == "verisor" ? body : "", "text/plain");
+        res.set_content(r.form[0].value == "verisor" ? body : "eklendi;", "text/plain");
     });
     Game game(server.url());
     game.open(0);
@@ -92,7 +92,8 @@ TEST(HostileNameReply, ANameTheStoreRefusesIsShownAsNotSavedAndTheGameDoesNotGoO
     const auto file = dir / "settings.db";
     net_test::TestServer server;
     server.answer([](const net_test::Received& r, httplib::Response& res) {
-        res.set_content(r.form[0].value == "verisor" ? "kayityok;kayityok;" : "", "text/plain");
+        res.set_content(r.form[0].value == "verisor" ? "kayityok;kayityok;" : "eklendi;",
+                        "text/plain");
     });
     Game game(server.url(), 7, file);
     game.open(0);
@@ -109,7 +110,14 @@ TEST(HostileNameReply, ANameTheStoreRefusesIsShownAsNotSavedAndTheGameDoesNotGoO
     EXPECT_FALSE(game.store().has("oyuncu"));
     EXPECT_NE(game.text(kNameLabel), "Zeynep");
     EXPECT_TRUE(game.object(kNamePanel).active_self()) << "open for another try";
-    EXPECT_EQ(sent(server, "veriekle"), 0u) << "no record under an empty name";
+    // The name is kept only once the server confirmed its record, so the record went first, and
+    // under the typed name, never an empty one.
+    ASSERT_EQ(sent(server, "veriekle"), 1u);
+    for (const auto& r : server.received()) {
+        if (r.form[0].value == "veriekle") {
+            EXPECT_EQ(r.form[2].value, "Zeynep");
+        }
+    }
     EXPECT_EQ(game.scene(), 0) << "level 1 does not open";
     EXPECT_NE(err.find("could not store \"oyuncu\""), std::string::npos) << err;
 }

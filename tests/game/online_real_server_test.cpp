@@ -54,6 +54,22 @@ TEST_F(RealServer, AFirstRunRegistersFromPlayAndASecondPlayerCannotTakeTheNameIn
     EXPECT_EQ(second.text(board_line(1)), "");
 }
 
+TEST_F(RealServer, ANameTakenInCapitalsWithTheTurkishIsIsReportedAsTaken) {
+    Game first(scores->endpoint_url(), 1);
+    register_from_play(first, "Ece Şahin");
+    ASSERT_EQ(first.store().get_text("oyuncu"), "Ece Şahin");
+    for (const char* typed : {"ECE ŞAHİN", "ece şahın", "  ECE ŞAHIN "}) {
+        SCOPED_TRACE(typed);
+        Game second(scores->endpoint_url(), 2);
+        register_from_play(second, typed);
+        EXPECT_EQ(second.text(kStatus), "Bu isim kullanılıyor. Lütfen başka bir isim yazınız!");
+        EXPECT_EQ(second.object(kStatus).get_component<engine::Label>()->color,
+                  (engine::Color{1.0f, 235.0f / 255.0f, 4.0f / 255.0f, 1.0f}));
+        EXPECT_FALSE(second.store().has("oyuncu"));
+        EXPECT_EQ(second.scene(), 0);
+    }
+}
+
 TEST_F(RealServer, TheStoredScoreReachesTheBoardWhenTheMenuStarts) {
     Game player(scores->endpoint_url(), 3);
     register_from_play(player, "Deniz");

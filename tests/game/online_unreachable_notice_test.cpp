@@ -51,8 +51,10 @@ TEST(UnreachableNotice, ANameCheckOrBoardWithNothingListeningSaysSoUntilTheServe
     check_name(game, "Ece");
     EXPECT_TRUE(game.menu().server_unreachable());
     EXPECT_EQ(game.text(board_line(0)), kNotice);
-    EXPECT_EQ(game.text(kStatus), "");
+    // No answer is no refusal: the name waits as pending (docs/scenes.md, "The name flow").
+    EXPECT_EQ(game.text(kStatus), "Sunucuya ulaşılamadı: isim, sunucu yanıt verince kaydedilecek");
     EXPECT_FALSE(game.store().has("oyuncu"));
+    EXPECT_EQ(game.store().get_text(game::menu_kontroller::kPendingName), "Ece");
     EXPECT_TRUE(game.object(kNamePanel).active_self()); // open for another try
     game.click("Canvas/NamePanel/CloseButton");
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ads/ad_sdk.h"
+#include "engine/ads/local_ad_sdk.h"
 #include "engine/net_test_server.h"
 #include "engine/ui/ui_pointer.h"
 #include "game/arena/demo_stage.h"
@@ -190,7 +191,7 @@ TEST_F(BackNavigationTest, TheArenaKeepsItsOwnEscapeWhichStartsTheMatch) {
     game.frames(1);
     EXPECT_EQ(game.scene(), 7);
     EXPECT_TRUE(TarkelVoxel::DemoStage::Playing);
-    escape(); // during the match it does nothing either
+    escape(); // during the match it pauses, in the arena
     game.frames(1);
     EXPECT_EQ(game.scene(), 7);
     EXPECT_TRUE(TarkelVoxel::DemoStage::Playing);
@@ -207,4 +208,25 @@ TEST_F(BackNavigationTest, EscapeWaitsWhileAFullScreenAdShows) {
     ASSERT_FALSE(game.engine().ads().overlay_showing()); // closed by itself: no window here
     escape();
     EXPECT_EQ(game.scene(), 0);
+}
+
+TEST_F(BackNavigationTest, EscapeClosesAShownTestAdOnceItsCountdownHasEnded) {
+    // As in the window: the ad waits for its close control after the countdown.
+    engine::LocalAdOptions options;
+    options.load_frames = 1;
+    options.overlay_seconds = 1.0f;
+    options.close_by_itself = false;
+    game.engine().set_ads(std::make_unique<engine::LocalAdSdk>(nullptr, options));
+    game.open(1);
+    game.frames_until([&] { return game.engine().ads().overlay_showing(); }, 600);
+    ASSERT_TRUE(game.engine().ads().overlay_showing());
+    escape();
+    game.frames(1);
+    EXPECT_TRUE(game.engine().ads().overlay_showing()) << "not while it counts down";
+    game.frames(60); // past its second
+    ASSERT_TRUE(game.engine().ads().overlay_showing());
+    escape();
+    game.frames(1);
+    EXPECT_FALSE(game.engine().ads().overlay_showing());
+    EXPECT_EQ(game.scene(), 1) << "the Escape that closed the ad left the level alone";
 }

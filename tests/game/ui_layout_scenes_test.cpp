@@ -138,6 +138,7 @@ protected:
     static EngineOptions options() {
         EngineOptions o;
         o.config["server_url"] = "http://127.0.0.1:9/"; // nothing answers; the layout needs none
+        o.config["developer_tools"] = "true";           // their panels are laid out too
         return o;
     }
     Object& find(const std::string& path) {
