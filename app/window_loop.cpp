@@ -26,6 +26,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader_program.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/ui_draw_order.h"
 #include "engine/ui/ui_pointer.h"
 #include "game/shell/player_settings.h"
 
@@ -124,9 +125,9 @@ constexpr double kRedrawAtLeastEvery = 1.0; // seconds
 class WindowLoop {
 public:
     WindowLoop(engine::Engine& engine, engine::GlContext& context, engine::Renderer& renderer,
-               int fps, bool fullscreen)
-        : engine_(engine), context_(context), renderer_(renderer), pacer_(clock_, fps),
-          fullscreen_(fullscreen) {}
+               int fps, bool fullscreen, std::shared_ptr<engine::TextEntryHost> text_entry)
+        : engine_(engine), context_(context), renderer_(renderer),
+          text_entry_(std::move(text_entry)), pacer_(clock_, fps), fullscreen_(fullscreen) {}
     void run();
     // One frame's events and, while the window is in sight, its engine frame and drawing; false
     // once the game should stop. For a driver that paces the frames itself.
@@ -143,6 +144,7 @@ private:
     // Forgets every held pointer, as the engine's input does on reset().
     void release_pointers();
     void sync_text_input();
+    void sync_text_entry();
     // The player's full-screen and frame-cap choices, from the game settings, applied when
     // they change (the settings screen sets them).
     void follow_player_settings();
@@ -162,6 +164,7 @@ private:
     engine::Engine& engine_;
     engine::GlContext& context_;
     engine::Renderer& renderer_;
+    std::shared_ptr<engine::TextEntryHost> text_entry_;
     engine::UiPointer ui_;
     Gamepads pads_;
     WindowActivity activity_;
@@ -326,8 +329,30 @@ void WindowLoop::handle(const SDL_Event& ev) {
     }
 }
 
+// The platform's input follows the shown fields and the focus; Enter there ends the typing.
+void WindowLoop::sync_text_entry() {
+    const engine::ScreenSize s = screen();
+    std::vector<engine::TextFieldView> shown;
+    for_each_in_draw_order(engine_.scene(), [&](engine::Object& o) {
+        const auto* f = o.get_component<engine::InputField>();
+        if (f != nullptr && f->enabled && !f->destroying())
+            shown.push_back({engine::widget_rect(*f, s), f->text, f->character_limit,
+                             f->content_type});
+    });
+    engine::InputField* focused = ui_.focused_field();
+    const engine::ScreenRect rect =
+        focused != nullptr ? engine::widget_rect(*focused, s) : engine::ScreenRect{};
+    const engine::TypingEnd end = text_entry_->sync(shown, focused, rect, s);
+    if (end == engine::TypingEnd::Return && focused != nullptr)
+        focused->press_return(); // a form's field confirms it, as the key does
+    if (end != engine::TypingEnd::None)
+        ui_.clear_focus();
+}
+
 // The on-screen keyboard and text events run only while a field has the focus.
 void WindowLoop::sync_text_input() {
+    if (text_entry_)
+        sync_text_entry();
     bool wanted = ui_.focused_field() != nullptr;
     if (wanted == text_input_)
         return;
@@ -500,7 +525,8 @@ int run_window(engine::Engine& engine, std::unique_ptr<engine::GlContext> contex
     }
     // A driver paces the frames itself; the pacer then only measures them.
     window->loop = std::make_unique<WindowLoop>(engine, *window->context, *window->renderer,
-                                                drive ? 0 : options.fps, options.fullscreen);
+                                                drive ? 0 : options.fps, options.fullscreen,
+                                                options.text_entry);
     SDL_StopTextInput(); // SDL starts with text input on
     if (drive)
         drive([window] { return window->loop->step(); }); // the driver may keep the window

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/platform/text_entry_host.h"
 #include "engine/render/gl_context.h"
 #include "engine/runtime/engine.h"
 
@@ -15,6 +16,8 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     int fps = 60; // frames a second at most
+    // The platform's own input in place of the drawn fields' typing (the page's), if any.
+    std::shared_ptr<engine::TextEntryHost> text_entry;
 };
 
 // The window, before anything else is made: without a display this says so on stderr and

@@ -32,19 +32,21 @@ add_subdirectory(game)
 
 # The page: app/web_main.cpp on the window loop; the assets packed into voxelhammer.data.
 add_executable(voxelhammer_web
-    app/web_main.cpp app/window_loop.cpp app/missing_scene.cpp app/debug_overlay.cpp
-    app/frame_pacer.cpp app/frame_stats.cpp app/gamepads.cpp
+    app/web_main.cpp app/web_page_state.cpp app/window_loop.cpp app/missing_scene.cpp
+    app/debug_overlay.cpp app/frame_pacer.cpp app/frame_stats.cpp app/gamepads.cpp
     app/window_activity.cpp)
 target_link_libraries(voxelhammer_web PRIVATE vh_game vh_engine vh_web_deps)
 set_target_properties(voxelhammer_web PROPERTIES OUTPUT_NAME voxelhammer SUFFIX ".html")
 target_link_options(voxelhammer_web PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sFETCH=1
     -sINITIAL_MEMORY=67108864 -sMINIFY_HTML=0 -lidbfs.js
+    "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=vh_web_runtime_helpers
     "SHELL:--js-library ${CMAKE_SOURCE_DIR}/app/web_library.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/app/web_pre.js"
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/app/web_text_entry.js"
     "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/app/web_shell.html")
 set_property(TARGET voxelhammer_web APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_SOURCE_DIR}/app/web_pre.js ${CMAKE_SOURCE_DIR}/app/web_shell.html
-    ${CMAKE_SOURCE_DIR}/app/web_library.js)
+    ${CMAKE_SOURCE_DIR}/app/web_library.js ${CMAKE_SOURCE_DIR}/app/web_text_entry.js)

@@ -563,7 +563,7 @@ def canvas(title):
         button("CloseButton", "button_green", (0.5, 0.395), (200, 56), "TAMAM", 26,
                on_click="baslangic_kontroller.seviyekapat"),
     ]}
-    return {"name": "Canvas", "children": [
+    hud = {"name": "Canvas", "children": [
         *pinned(TOP_LEFT,
                 image("ScorePanel", "white", (0.1, 0.917), (230, 100), DARK),
                 label("ScoreCaption", "PUAN", (0.1, 0.955), (220, 28), 20, CAPTION),
@@ -589,6 +589,65 @@ def canvas(title):
         pin(developer, TOP_LEFT),
         pin(popup, CENTRE),
     ]}
+    upright(hud, portrait_hud())
+    return hud
+
+
+# The HUD held upright (a PortraitLayout on each object): at 390 CSS px across a reference pixel
+# is 0.3 CSS px, so text is 46 or more and touch targets 150 or more. The corner panels and the
+# exit share the top row, the progress panel spans the screen under them, the developer panel
+# sits below that, far above the on-screen controls.
+def portrait_hud():
+    slider = 1100
+    p = {
+        "ScorePanel": (TOP_LEFT, (300, -130), (560, 220), 0),
+        "ScoreCaption": (TOP_LEFT, (300, -60), (540, 70), 50),
+        "puanSayi": (TOP_LEFT, (300, -160), (540, 110), 90),
+        "PlayerPanel": (TOP_RIGHT, (-455, -130), (450, 220), 0),
+        "PlayerCaption": (TOP_RIGHT, (-455, -60), (430, 70), 50),
+        "PlayerName": (TOP_RIGHT, (-455, -160), (430, 110), 70),
+        "ExitButton": (TOP_RIGHT, (-100, -130), (160, 160), 48),
+        "ProgressPanel": (TOP, (0, -420), (1240, 300), 0),
+        "LevelTitle": (TOP, (0, -320), (1200, 70), 50),
+        "ProgressFrame": (TOP, (0, -400), (slider + 6, 40), 0),
+        "Progress": (TOP, (0, -400), (slider, 34), 0),
+        "Developer/Backdrop": (TOP_LEFT, (330, -800), (620, 380), 0),
+        "Developer/Caption": (TOP_LEFT, (330, -650), (600, 60), 46),
+        "Developer/testt": (TOP_LEFT, (200, -760), (340, 120), 50),
+        "Developer/TestButton": (TOP_LEFT, (480, -760), (180, 120), 46),
+        "Developer/puanart": (TOP_LEFT, (200, -900), (340, 120), 50),
+        "Developer/AddButton": (TOP_LEFT, (480, -900), (180, 120), 46),
+        "seviyepanel/Background": (CENTRE, (0, 0), (1200, 900), 0),
+        "seviyepanel/Title": (CENTRE, (0, 330), (1100, 110), 80),
+        "seviyepanel/seviyeYazi": (CENTRE, (0, 130), (500, 260), 230),
+        "seviyepanel/seviyeUyari": (CENTRE, (0, -90), (1100, 110), 70),
+        "seviyepanel/CloseButton": (CENTRE, (0, -300), (600, 170), 72),
+    }
+    for i, f in enumerate(BADGE_AT):
+        x = round(-slider / 2 + f * slider, 2)
+        if f == 1.0:
+            x -= 36  # the last badge inside the panel's edge
+        p[f"Badges/Badge{i + 2}"] = (TOP, (x, -465), (64, 64), 0)
+        p[f"Badges/Badge{i + 2}/Number"] = (TOP, (x, -530), (80, 46), 46)
+    return p
+
+
+def upright(root, places, path=""):
+    """Adds a PortraitLayout to each object of root's tree named in places (paths below root);
+    a button's text child takes its button's place."""
+    for o in root.get("children", []):
+        here = path + o["name"]
+        if here in places:
+            anchor, offset, size, font = places[here]
+            layout = {"class": "PortraitLayout", "anchor": list(anchor), "offset": list(offset),
+                      "size": list(size)}
+            o["components"].append(dict(layout))
+            for child in o.get("children", []):
+                if child["name"] == "Text":
+                    child["components"].append(dict(layout, fontSize=font))
+            if font and not any(c["class"] == "Button" for c in o["components"]):
+                o["components"][-1]["fontSize"] = font
+        upright(o, places, here + "/")
 
 
 # The on-screen controls, in reference pixels from the bottom corners: a cross of movement

@@ -7,6 +7,9 @@
 
 #include <SDL.h>
 #include <algorithm>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -201,6 +204,12 @@ void GlContext::make_current() {
 }
 
 void GlContext::drawable_size(int& width, int& height) const {
+#ifdef __EMSCRIPTEN__
+    // SDL reckons a page's drawable from its window and the device's pixel ratio; the page sizes
+    // its canvas's drawing buffer itself (a pixel budget), and that buffer is what is drawn.
+    if (emscripten_get_canvas_element_size("#canvas", &width, &height) == EMSCRIPTEN_RESULT_SUCCESS)
+        return;
+#endif
     SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 

@@ -34,6 +34,11 @@ void InputField::append(const std::string& utf8) {
     }
 }
 
+void InputField::set_text(const std::string& utf8) {
+    text.clear();
+    append(utf8);
+}
+
 void InputField::erase_last() {
     while (!text.empty()) {
         unsigned char c = static_cast<unsigned char>(text.back());

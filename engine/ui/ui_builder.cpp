@@ -166,7 +166,9 @@ void UiBuilder::draw_input_field(const InputField& field, const ObjectState& st,
     const float pad = std::min(12.0f * s, r.size().x * 0.25f);
     const bool empty = field.text.empty();
     TextStyle style;
-    style.size = std::min(r.size().y * 0.5f, 30.0f * s);
+    const float font = st.placement.portrait_font_size > 0.0f ? st.placement.portrait_font_size
+                                                              : 30.0f;
+    style.size = std::min(r.size().y * 0.5f, font * s);
     style.color = (empty ? kPlaceholder : kFieldText) * st.tint;
     style.italic = empty;
     TextBox box{{r.min.x + pad, r.min.y},
@@ -209,15 +211,17 @@ void lay_out_label(const FontAtlas& font, const Label& label, const WidgetPlacem
                    std::vector<GlyphQuad>& out) {
     TextStyle style;
     style.color = label.color * tint;
-    style.size = label.font_size;
+    const float font_size =
+        placement.portrait_font_size > 0.0f ? placement.portrait_font_size : label.font_size;
+    style.size = font_size;
     const ScreenRect& r = placement.unscaled;
     const float s = placement.ui_scale;
     TextBox box{r.min, r.max, HAlign::Center, VAlign::Middle, label.overflow == LabelOverflow::Wrap,
                 s};
     parse_rich_text(label.text, style, chars);
     if (label.overflow == LabelOverflow::Shrink) {
-        const float floor = label.font_size > 0.0f
-                                ? std::clamp(label.min_font_size / label.font_size, 0.0f, 1.0f)
+        const float floor = font_size > 0.0f
+                                ? std::clamp(label.min_font_size / font_size, 0.0f, 1.0f)
                                 : 1.0f;
         box.scale = fit_text_scale(font, chars, box, s * floor, scratch);
     }

@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/portrait_layout.h"
 #include "engine/ui/scene_link.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/touch_controls.h"
@@ -21,6 +22,7 @@ void register_ui_classes(ClassRegistry& registry) {
     registry.add<InputField>("InputField");
     registry.add<SceneLink>("SceneLink");
     registry.add<CanvasScaler>("CanvasScaler");
+    registry.add<PortraitLayout>("PortraitLayout");
     registry.add<TouchControls>("TouchControls");
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/canvas_scaler.h"
+#include "engine/ui/portrait_layout.h"
 #include "engine/ui/widget.h"
 
 namespace engine {
@@ -48,6 +49,13 @@ AxisPlacement place_axis(float frame_min, float frame_length, float anchor, floa
 
 } // namespace
 
+const PortraitLayout* portrait_layout(const Widget& widget, const ScreenSize& screen) {
+    if (screen.height <= screen.width)
+        return nullptr;
+    const auto* p = widget.object().get_component<PortraitLayout>();
+    return p != nullptr && p->enabled && !p->destroying() ? p : nullptr;
+}
+
 float widget_ui_scale(const Widget& widget, const ScreenSize& screen) {
     if (const CanvasScaler* scaler = nearest_scaler(widget))
         return scaler->scale_for(screen.width, screen.height);
@@ -74,17 +82,20 @@ WidgetPlacement widget_placement(const Widget& widget, const ScreenSize& screen)
     const ScreenRect frame = anchor_frame(widget, screen);
     const Vec2 fs = frame.size();
     const Vec3 scale = widget.object().transform().lossy_scale();
-    AxisPlacement x =
-        place_axis(frame.min.x, fs.x, widget.anchor.x, widget.anchor_max.x, widget.spans_x(),
-                   widget.offset.x, widget.size.x, widget.pivot.x, s);
-    AxisPlacement y =
-        place_axis(frame.min.y, fs.y, widget.anchor.y, widget.anchor_max.y, widget.spans_y(),
-                   widget.offset.y, widget.size.y, widget.pivot.y, s);
+    const PortraitLayout* portrait = portrait_layout(widget, screen);
+    const Vec2 anchor = portrait ? portrait->anchor : widget.anchor;
+    const Vec2 anchor_max = portrait ? portrait->anchor_max : widget.anchor_max;
+    const Vec2 offset = portrait ? portrait->offset : widget.offset;
+    const Vec2 wanted = portrait ? portrait->size : widget.size;
+    AxisPlacement x = place_axis(frame.min.x, fs.x, anchor.x, anchor_max.x, anchor_max.x >= 0.0f,
+                                 offset.x, wanted.x, widget.pivot.x, s);
+    AxisPlacement y = place_axis(frame.min.y, fs.y, anchor.y, anchor_max.y, anchor_max.y >= 0.0f,
+                                 offset.y, wanted.y, widget.pivot.y, s);
     const Vec2 at{x.at, y.at};
     const Vec2 size{x.length, y.length};
     return WidgetPlacement{
         ScreenRect{at - widget.pivot * size, at + (Vec2(1.0f) - widget.pivot) * size}, at,
-        glm::abs(Vec2(scale.x, scale.y)), s};
+        glm::abs(Vec2(scale.x, scale.y)), s, portrait ? portrait->font_size : 0.0f};
 }
 
 ScreenRect widget_rect(const Widget& widget, const ScreenSize& screen) {

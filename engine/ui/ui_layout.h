@@ -1,4 +1,5 @@
-// Where UI elements land on a real screen. Widgets are laid out for a 1280 x 720 reference: an
+// Where UI elements land on a real screen. Widgets are laid out for a 1280 x 720 reference (or,
+// on a screen taller than wide, by their object's PortraitLayout when it has one): an
 // anchor is a fraction of the real screen (or of the parent widget's rectangle), or a span of it
 // that the widget stretches with; offsets and sizes are reference pixels scaled by the canvas
 // scale: the nearest `CanvasScaler` on the widget's object or its ancestors, else
@@ -10,6 +11,7 @@
 namespace engine {
 
 class Widget;
+class PortraitLayout;
 
 constexpr float kReferenceWidth = 1280.0f;
 constexpr float kReferenceHeight = 720.0f;
@@ -29,6 +31,9 @@ struct ScreenSize {
     float ui_scale() const; // the scale without a CanvasScaler
 };
 
+// The widget's portrait arrangement when the screen is taller than wide and its object has one.
+const PortraitLayout* portrait_layout(const Widget& widget, const ScreenSize& screen);
+
 // Screen pixels per reference unit for this widget: its nearest CanvasScaler's rule, else the
 // screen's own.
 float widget_ui_scale(const Widget& widget, const ScreenSize& screen);
@@ -45,6 +50,7 @@ struct WidgetPlacement {
     Vec2 pivot_point{0.0f};
     Vec2 scale{1.0f};
     float ui_scale = 1.0f;   // screen pixels per reference unit, for borders and text
+    float portrait_font_size = 0.0f; // the portrait arrangement's text size; 0: the widget's own
     ScreenRect rect() const; // `unscaled` stretched by `scale` about `pivot_point`
     bool scaled() const { return scale != Vec2(1.0f); }
     // A point of the unscaled rectangle where the scale takes it; unmoved at scale 1.

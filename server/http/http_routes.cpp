@@ -47,7 +47,11 @@ HttpRoutes::HttpRoutes(const Options& options, Commands& commands, Board& board)
       web_dir_(options.web_dir), cors_origin_(options.cors_origin),
       name_checks_(options.name_checks, rate_limit_addresses),
       registrations_(options.registrations, rate_limit_addresses),
-      wrong_kids_(options.wrong_kids, rate_limit_addresses) {}
+      wrong_kids_(options.wrong_kids, rate_limit_addresses) {
+    if (!web_dir_.empty()) {
+        web_files_ = std::make_unique<WebFiles>(web_dir_);
+    }
+}
 
 HttpResponse HttpRoutes::answer(const HttpRequest& request, const ClientAddress& client) {
     if (auto refused = refuse_route(request)) {
@@ -106,7 +110,15 @@ std::optional<HttpResponse> HttpRoutes::refuse_route(const HttpRequest& request)
         res.set(http::field::allow, "POST");
         return res;
     }
-    if (path == "/" || is_web_path(path)) {
+    if (is_web_path(path)) {
+        if (request.method() == http::verb::get || request.method() == http::verb::head) {
+            return std::nullopt;
+        }
+        auto res = text_response(405, "use GET", request.version(), keep);
+        res.set(http::field::allow, "GET, HEAD");
+        return res;
+    }
+    if (path == "/") {
         if (request.method() == http::verb::get) {
             return std::nullopt;
         }
@@ -162,17 +174,14 @@ bool HttpRoutes::is_web_path(std::string_view path) const {
 // The path is taken as sent, without percent-decoding: the built game's files need no escapes,
 // and an escaped "%2e%2e" is then a name no file has, never a step out of the folder.
 HttpResponse HttpRoutes::web_file(const HttpRequest& request) {
-    StaticReply file = serve_static(web_dir_, web_mount, path_of(request.target()));
-    HttpResponse res{static_cast<http::status>(file.status), request.version()};
-    res.set(http::field::content_type, file.content_type);
-    res.set("X-Content-Type-Options", "nosniff");
-    if (!file.location.empty()) {
-        res.set(http::field::location, file.location);
-    }
-    res.body() = std::move(file.body);
-    res.keep_alive(request.keep_alive());
-    res.prepare_payload();
-    return res;
+    WebRequest asked;
+    asked.path = path_of(request.target());
+    asked.accept_encoding = request[http::field::accept_encoding];
+    asked.if_none_match = request[http::field::if_none_match];
+    asked.head = request.method() == http::verb::head;
+    asked.version = request.version();
+    asked.keep_alive = request.keep_alive();
+    return web_files_->answer(asked);
 }
 
 void HttpRoutes::allow_origin(HttpResponse& res) const {

@@ -8,6 +8,8 @@
 #include "server/http/ownership_limiter.h"
 #include "server/http/rate_limiter.h"
 #include "server/options.h"
+#include "server/http/reply_body.h"
+#include "server/http/web_files.h"
 #include "server/rules/board.h"
 #include "server/rules/score_commands.h"
 
@@ -16,13 +18,15 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace server {
 
 using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
-using HttpResponse = boost::beast::http::response<boost::beast::http::string_body>;
+// Replies are text made for them, or a web file from the shared cache or from disk.
+using HttpResponse = boost::beast::http::response<ReplyBody>;
 
 // A text/plain reply with its length set.
 HttpResponse text_response(unsigned status, std::string body, unsigned version, bool keep_alive);
@@ -64,7 +68,7 @@ private:
     HttpResponse page_of(const HttpRequest& request, const BoardSnapshot& board);
     // A refusal of the method or path, which needs nothing stored; none for a request served.
     std::optional<HttpResponse> refuse_route(const HttpRequest& request);
-    // The browser game's files under "/play", read from the web folder.
+    // The browser game's files under "/play" (web_files.h).
     HttpResponse web_file(const HttpRequest& request);
     bool is_web_path(std::string_view path) const;
     // A command's reply, readable by a page of the configured origin.
@@ -74,6 +78,7 @@ private:
     Board& board_;
     const bool limit_loopback_;
     const std::string web_dir_;
+    std::unique_ptr<WebFiles> web_files_; // with --web
     const std::string cors_origin_;
     RateLimiter name_checks_;
     RateLimiter registrations_;

@@ -1,21 +1,12 @@
-// Static files for the browser game: path checks, then the file read whole (the page's files are
-// a few megabytes and served to few players at once by this server).
+// Static files for the browser game: the path checks.
 #include "server/http/static_files.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <vector>
 
 namespace server {
 
 namespace {
-
-StaticReply not_found() {
-    StaticReply r;
-    r.body = "not found";
-    return r;
-}
 
 // The path's segments below the mount, or false when one of them is not a plain name.
 bool safe_segments(std::string_view rest, std::vector<std::string>& out) {
@@ -53,51 +44,41 @@ std::string content_type_for(const std::filesystem::path& file) {
         {".css", "text/css; charset=utf-8"},
         {".json", "application/json"},
         {".png", "image/png"},
+        {".webmanifest", "application/manifest+json"},
         {".txt", "text/plain; charset=utf-8"},
     };
     auto it = types.find(file.extension().string());
     return it != types.end() ? it->second : "application/octet-stream";
 }
 
-StaticReply serve_static(const std::filesystem::path& root, std::string_view mount,
-                         std::string_view path) {
+StaticTarget resolve_static(const std::filesystem::path& root, std::string_view mount,
+                            std::string_view path) {
     if (path == mount) {
-        StaticReply r;
+        StaticTarget r;
         r.status = 301;
         r.location = std::string(mount) + "/";
-        r.body = "moved to " + r.location;
         return r;
     }
     if (!path.starts_with(mount) || path.substr(mount.size(), 1) != "/")
-        return not_found();
+        return {};
     std::string_view rest = path.substr(mount.size() + 1);
     std::vector<std::string> segments;
     if (rest.empty())
         segments.push_back("index.html");
     else if (!safe_segments(rest, segments))
-        return not_found();
+        return {};
 
     std::error_code ec;
     const std::filesystem::path base = std::filesystem::canonical(root, ec);
     if (ec)
-        return not_found();
+        return {};
     std::filesystem::path file = base;
     for (const std::string& s : segments)
         file /= s;
     file = std::filesystem::canonical(file, ec); // follows links: they must stay inside too
     if (ec || !inside(file, base) || !std::filesystem::is_regular_file(file, ec))
-        return not_found();
-
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return not_found();
-    std::ostringstream body;
-    body << in.rdbuf();
-    StaticReply r;
-    r.status = 200;
-    r.content_type = content_type_for(file);
-    r.body = std::move(body).str();
-    return r;
+        return {};
+    return StaticTarget{200, file, {}};
 }
 
 } // namespace server

@@ -2,6 +2,7 @@
 // the disk outside the folder.
 #include "server/command_line.h"
 #include "server/http/static_files.h"
+#include "server/http/web_files.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,26 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// What a reply's body sends: the text, the shared copy, or the file on disk.
+std::string sent(const server::WebResponse& res) {
+    const server::ReplyBody::value_type& b = res.body();
+    if (b.file) {
+        std::ifstream in(b.file->path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {}).substr(0, b.file->size);
+    }
+    return b.shared ? *b.shared : std::string(b);
+}
+
+struct Reply {
+    int status;
+    std::string body, content_type, location;
+};
+
+Reply reply_of(const server::WebResponse& res) {
+    return {int(res.result_int()), sent(res), std::string(res[boost::beast::http::field::content_type]),
+            std::string(res[boost::beast::http::field::location])};
+}
 
 class StaticFilesTest : public ::testing::Test {
 protected:
@@ -36,8 +57,10 @@ protected:
     static void write(const fs::path& p, const std::string& text) {
         std::ofstream(p, std::ios::binary) << text;
     }
-    server::StaticReply get(std::string_view path) {
-        return server::serve_static(root_, server::web_mount, path);
+    Reply get(std::string_view path) {
+        server::WebRequest r;
+        r.path = path;
+        return reply_of(server::WebFiles(root_).answer(r));
     }
     fs::path base_, root_;
 };
@@ -56,7 +79,7 @@ TEST_F(StaticFilesTest, ServesFilesWithTheirTypes) {
         {"/play/sub/a.txt", "a", "text/plain; charset=utf-8"},
     };
     for (const Case& c : cases) {
-        server::StaticReply r = get(c.path);
+        Reply r = get(c.path);
         EXPECT_EQ(r.status, 200) << c.path;
         EXPECT_EQ(r.body, c.body) << c.path;
         EXPECT_EQ(r.content_type, c.type) << c.path;
@@ -64,7 +87,7 @@ TEST_F(StaticFilesTest, ServesFilesWithTheirTypes) {
 }
 
 TEST_F(StaticFilesTest, TheBareMountRedirectsSoRelativeNamesResolve) {
-    server::StaticReply r = get("/play");
+    Reply r = get("/play");
     EXPECT_EQ(r.status, 301);
     EXPECT_EQ(r.location, "/play/");
 }
@@ -77,7 +100,7 @@ TEST_F(StaticFilesTest, PathsThatCouldLeaveTheFolderOrAreNotFilesAreNotFound) {
           "/play//index.html", "/play/sub/", "/play/sub", "/play/.hidden", "/play/..",
           "/play/sub\\..\\index.html", "/play/link.txt", "/play/up/outside.txt", "/play/missing.js",
           "/playground", "/other/index.html", "/play/index.html/"}) {
-        server::StaticReply r = get(path);
+        Reply r = get(path);
         EXPECT_EQ(r.status, 404) << path;
         EXPECT_EQ(r.body, "not found") << path;
     }
@@ -85,7 +108,10 @@ TEST_F(StaticFilesTest, PathsThatCouldLeaveTheFolderOrAreNotFilesAreNotFound) {
 }
 
 TEST_F(StaticFilesTest, AMissingFolderServesNothing) {
-    EXPECT_EQ(server::serve_static(base_ / "none", server::web_mount, "/play/").status, 404);
+    server::WebRequest r;
+    r.path = "/play/";
+    EXPECT_EQ(server::WebFiles(base_ / "none").answer(r).result_int(), 404u);
+    EXPECT_EQ(server::resolve_static(base_ / "none", server::web_mount, "/play/").status, 404);
 }
 
 TEST_F(StaticFilesTest, TheWebOptionsAreRead) {

@@ -49,6 +49,51 @@ TEST_F(WebFront, ServesTheGameAtPlay) {
     EXPECT_EQ(client().get("/").status, 200);
 }
 
+TEST_F(WebFront, RepliesCarryTheCachingAndEncodingHeadersAndAnswerRevalidationAndHead) {
+    server::Options o = options();
+    o.web_dir = web_dir();
+    std::ofstream(std::filesystem::path(o.web_dir) / "index.html.br") << "BR";
+    std::ofstream(std::filesystem::path(o.web_dir) / "app.0123456789abcdef.js") << "js";
+    start(o);
+    httplib::Client http("127.0.0.1", server().port());
+    http.set_decompress(false); // the bytes as sent
+    auto page = http.Get("/play/", {{"Accept-Encoding", "br"}});
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->body, "BR");
+    EXPECT_EQ(page->get_header_value("Content-Encoding"), "br");
+    EXPECT_EQ(page->get_header_value("Vary"), "Accept-Encoding");
+    EXPECT_EQ(page->get_header_value("Cache-Control"), "no-cache");
+    EXPECT_EQ(page->get_header_value("X-Content-Type-Options"), "nosniff");
+    const std::string etag = page->get_header_value("ETag");
+    ASSERT_FALSE(etag.empty());
+
+    auto again = http.Get("/play/", {{"Accept-Encoding", "br"}, {"If-None-Match", etag}});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 304);
+    EXPECT_TRUE(again->body.empty());
+
+    auto hashed = http.Get("/play/app.0123456789abcdef.js");
+    ASSERT_TRUE(hashed);
+    EXPECT_EQ(hashed->body, "js");
+    EXPECT_EQ(hashed->get_header_value("Cache-Control"), "public, max-age=31536000, immutable");
+
+    auto head = http.Head("/play/");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->get_header_value("Content-Length"), "11"); // "<p>game</p>"
+    EXPECT_TRUE(head->body.empty());
+    // The connection is still in step after the HEAD: the next reply is whole.
+    auto after = http.Get("/play/");
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->body, "<p>game</p>");
+
+    auto post = http.Post("/play/", "x", "text/plain");
+    ASSERT_TRUE(post);
+    EXPECT_EQ(post->status, 405);
+    EXPECT_EQ(post->get_header_value("Allow"), "GET, HEAD");
+}
+
 TEST_F(WebFront, WithoutTheOptionNothingIsServedAtPlayAndNoOriginIsAllowed) {
     start(options());
     EXPECT_EQ(client().get("/play/").status, 404);

@@ -1,24 +1,21 @@
-// The browser build end to end: headless Chromium opens the game that voxelhammer-server serves
-// at /play, the menu draws, a tap on play opens the name panel, a typed name goes to the score
-// server (the page's own origin) and is registered, and the stored name outlives a reload
-// (IndexedDB); without a server the page says it plays offline. Usage: node web_test.js SERVER_URL SCREENSHOT_DIR (scripts/test-web runs it).
+// The browser build end to end in headless Chromium, on the game that voxelhammer-server serves
+// at /play. On a landscape screen: the menu draws, a tap on play opens the name panel, a typed
+// name goes to the score server and is registered, and the stored name outlives a reload; without
+// a server the page says it plays offline. On a phone held upright: the menu's and the name
+// panel's buttons are touch-sized and their text legible, a tap on the name field focuses the
+// page's input and what is typed there reaches the game, a repeat visit fetches no game file
+// again and the page starts with the network off. Screenshots of the phone upright and turned.
+// Usage: node web_test.js SERVER_URL SCREENSHOT_DIR (scripts/test-web runs it).
 'use strict';
-const puppeteer = require('puppeteer-core');
 const assert = require('assert');
 const path = require('path');
+const t = require('./page_tools');
 
 const [base, shots] = process.argv.slice(2);
-const name = 'Web' + Date.now() % 100000;
+const stamp = Date.now() % 100000;
 
-// Page pixels of reference-screen points: the viewport is the 1280 x 720 reference, y down.
-const at = (x, y) => ({ x: 640 + x, y: 360 - y });
-const PLAY = at(0, 72), NAME_INPUT = at(0, 43.2), CONFIRM = at(0, -115.2);
-
-async function waitFirstFrame(page) {
-  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.vhFirstFrameMs,
-                             { timeout: 60000 });
-  return page.evaluate(() => Module.vhFirstFrameMs);
-}
+// Touch targets and text as a phone player meets them, in CSS pixels.
+const MIN_TARGET = 44, MIN_TEXT = 14;
 
 // The colours of a screenshot's pixels in a 40 x 20 box about p, read back through the page.
 async function pixels(page, png, p) {
@@ -36,11 +33,6 @@ async function pixels(page, png, p) {
   }, Buffer.from(png).toString('base64'), p.x, p.y);
 }
 
-async function tap(page, p) {
-  await page.touchscreen.tap(p.x, p.y);
-  await new Promise(r => setTimeout(r, 300));
-}
-
 async function post(form) {
   const res = await fetch(base + '/gamedata/veri.php', {
     method: 'POST', body: new URLSearchParams(form).toString(),
@@ -48,66 +40,161 @@ async function post(form) {
   return res.text();
 }
 
-(async () => {
-  const browser = await puppeteer.launch({
-    executablePath: process.env.VH_CHROMIUM || '/usr/bin/chromium', headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--ignore-gpu-blocklist'] });
-  let failed = false;
-  try {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 1280, height: 720, hasTouch: true, isMobile: true });
-    const errors = [], sent = [];
-    page.on('pageerror', e => errors.push(e.message));
-    page.on('request', r => { if (r.method() === 'POST') sent.push(r.postData() || ''); });
+// A page of its own (fresh storage) that records the page's errors and the forms it posts.
+async function openPage(browser, viewport) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  page.errors = [];
+  page.sent = [];
+  page.on('pageerror', e => page.errors.push(e.message));
+  page.on('console', m => { if (m.type() === 'error') page.errors.push('console: ' + m.text()); });
+  page.on('request', r => { if (r.method() === 'POST') page.sent.push(r.postData() || ''); });
+  return page;
+}
 
-    const start = Date.now();
-    await page.goto(base + '/play/', { waitUntil: 'load' });
-    const firstFrame = await waitFirstFrame(page);
-    console.log(JSON.stringify({ first_frame_ms: Math.round(firstFrame),
-                                 load_to_frame_ms: Date.now() - start }));
-    await new Promise(r => setTimeout(r, 1000));
-    const menu = await page.screenshot({ path: path.join(shots, 'web_menu.png') });
-    // The menu: the yellow title and the green play button, over the dark backdrop.
-    const yellow = c => c[0] > 200 && c[1] > 180 && c[2] < 120;
-    const green = c => c[1] > 140 && c[0] < 140 && c[2] < 140;
-    assert((await pixels(page, menu, at(-180, 230))).some(yellow), 'the title is not drawn');
-    assert((await pixels(page, menu, at(-150, 72))).every(green), 'the play button is not drawn');
+// Taps the name field, types into what has the focus, and waits for the game to hold the text.
+async function typeName(page, name) {
+  const [field] = await t.fields(page);
+  assert(field, 'no input field shown');
+  await t.tap(page, t.centre(field));
+  const focused = await page.evaluate(() => document.activeElement &&
+    document.activeElement.tagName + '#' + document.activeElement.id);
+  assert.strictEqual(focused, 'INPUT#vh-entry', 'the tap did not focus the page\'s input');
+  await page.keyboard.type(name, { delay: 30 });
+  // The field may hold a name already: what was typed ends it.
+  await page.waitForFunction(n => Module.vhEntry.shown().some(f => f.text.endsWith(n)),
+                             { timeout: 5000 }, name);
+}
 
-    await tap(page, PLAY);       // no name yet: the name panel opens
-    await tap(page, NAME_INPUT);
-    await page.keyboard.type(name, { delay: 30 });
-    await new Promise(r => setTimeout(r, 300));
-    await page.screenshot({ path: path.join(shots, 'web_name_panel.png') });
-    await tap(page, CONFIRM);
-    await page.waitForFunction(() => Module.vhPersisted > 0, { timeout: 20000 });
-    assert(sent.some(b => b.includes('komut=verisor') && b.includes('isim=' + name)),
-           'no verisor for the name: ' + JSON.stringify(sent));
-    assert.strictEqual(await post({ komut: 'verisor', isim: name }), name + ';',
-                       'the server did not register the name');
-
-    // A reload reads the store back from IndexedDB.
-    await page.waitForFunction(() => Module.vhPersistIdle(), { timeout: 20000 });
-    await page.reload({ waitUntil: 'load' });
-    await waitFirstFrame(page);
-    const stored = await page.evaluate(() => FS.analyzePath('/data/settings.db').exists);
-    assert(stored, 'the settings file did not survive the reload');
-    await new Promise(r => setTimeout(r, 1000));
-    await page.screenshot({ path: path.join(shots, 'web_after_reload.png') });
-
-    // Without a score server the page plays offline and says so.
-    await page.goto(base + '/play/?server=', { waitUntil: 'load' });
-    await waitFirstFrame(page);
-    const note = await page.$eval('#note', e => e.textContent);
-    assert(note.includes('offline'), 'no offline note: ' + JSON.stringify(note));
-    assert.deepStrictEqual(errors, [], 'page errors');
-    console.log('web test: 1 passed, 0 failed');
-  } catch (e) {
-    failed = true;
-    console.error(e.stack || String(e));
-    console.log('web test: 0 passed, 1 failed');
-  } finally {
-    await browser.close();
+async function register(page, name) {
+  await page.waitForFunction(() => Module.vhPersisted > 0, { timeout: 20000 });
+  assert(page.sent.some(b => b.includes('komut=verisor') && b.includes('isim=' + name)),
+         'no verisor for the name: ' + JSON.stringify(page.sent));
+  let answer = '';
+  for (let i = 0; i < 50 && answer !== name + ';'; i++) { // the registration follows the check
+    answer = await post({ komut: 'verisor', isim: name });
+    if (answer !== name + ';') await t.sleep(200);
   }
+  assert.strictEqual(answer, name + ';', 'the server did not register the name');
+}
+
+// Every button on screen at least MIN_TARGET tall and wide, every label's text MIN_TEXT.
+async function checkSizes(page, where) {
+  const ui = await t.uiState(page);
+  assert(ui.buttons.length > 0, where + ': no buttons');
+  const small = ui.buttons.filter(b => b.height < MIN_TARGET || b.width < MIN_TARGET);
+  assert.deepStrictEqual(small.map(b => `${b.path} ${b.width.toFixed(0)}x${b.height.toFixed(0)}`),
+                         [], where + ': buttons under ' + MIN_TARGET + ' CSS px');
+  const tiny = ui.labels.filter(l => l.size < MIN_TEXT);
+  assert.deepStrictEqual(tiny.map(l => `${l.path} ${l.size.toFixed(1)}`), [],
+                         where + ': text under ' + MIN_TEXT + ' CSS px');
+  return ui;
+}
+
+async function landscape(browser) {
+  const page = await openPage(browser, { width: 1280, height: 720, hasTouch: true, isMobile: true });
+  const name = 'Web' + stamp;
+  const start = Date.now();
+  await page.goto(base + '/play/', { waitUntil: 'load' });
+  const firstFrame = await t.waitFirstFrame(page);
+  console.log(JSON.stringify({ first_frame_ms: Math.round(firstFrame),
+                               load_to_frame_ms: Date.now() - start }));
+  await t.sleep(1000);
+  const menu = await page.screenshot({ path: path.join(shots, 'web_menu.png') });
+  // The menu: the yellow title and the green play button, over the dark backdrop.
+  const play = t.centre(await t.button(page, 'Canvas/PlayButton'));
+  const yellow = c => c[0] > 200 && c[1] > 180 && c[2] < 120;
+  const green = c => c[1] > 140 && c[0] < 140 && c[2] < 140;
+  assert((await pixels(page, menu, { x: 460, y: 130 })).some(yellow), 'the title is not drawn');
+  assert((await pixels(page, menu, { x: play.x - 150, y: play.y })).every(green),
+         'the play button is not drawn');
+
+  await t.tap(page, play); // no name yet: the name panel opens
+  await typeName(page, name);
+  await page.screenshot({ path: path.join(shots, 'web_name_panel.png') });
+  await t.tapButton(page, 'Canvas/NamePanel/ConfirmButton');
+  await register(page, name);
+
+  // A reload reads the store back from IndexedDB.
+  await page.waitForFunction(() => Module.vhPersistIdle(), { timeout: 20000 });
+  await page.reload({ waitUntil: 'load' });
+  await t.waitFirstFrame(page);
+  const stored = await page.evaluate(() => FS.analyzePath('/data/settings.db').exists);
+  assert(stored, 'the settings file did not survive the reload');
+  await t.sleep(1000);
+  await page.screenshot({ path: path.join(shots, 'web_after_reload.png') });
+  assert.deepStrictEqual(page.errors, [], 'page errors');
+
+  // Without a score server the page plays offline and says so.
+  await page.goto(base + '/play/?server=', { waitUntil: 'load' });
+  await t.waitFirstFrame(page);
+  const note = await page.$eval('#note', e => e.textContent);
+  assert(note.includes('offline'), 'no offline note: ' + JSON.stringify(note));
+  await page.browserContext().close();
+}
+
+async function phone(browser) {
+  const page = await openPage(browser, t.PHONE_PORTRAIT);
+  const name = 'Tel' + stamp;
+  await page.goto(base + '/play/', { waitUntil: 'load' });
+  await t.waitFirstFrame(page);
+  await t.sleep(1000);
+  await checkSizes(page, 'the menu upright');
+  await page.screenshot({ path: path.join(shots, 'phone_portrait_menu.png') });
+
+  await t.tapButton(page, 'Canvas/PlayButton');
+  await checkSizes(page, 'the name panel upright');
+  await typeName(page, name);
+  await page.screenshot({ path: path.join(shots, 'phone_portrait_name.png') });
+  await t.tapButton(page, 'Canvas/NamePanel/ConfirmButton');
+  await register(page, name);
+  const gone = await page.$eval('#vh-entry', e => getComputedStyle(e).display);
+  assert.strictEqual(gone, 'none', 'the input stayed after the field lost the focus');
+
+  await t.startLevel(page); // a registered player plays level 1
+  await t.sleep(3000);
+  await page.screenshot({ path: path.join(shots, 'phone_portrait_level1.png') });
+  await page.setViewport(t.PHONE_LANDSCAPE);
+  await t.sleep(1500);
+  await page.screenshot({ path: path.join(shots, 'phone_landscape_level1.png') });
+  assert.deepStrictEqual(page.errors, [], 'page errors');
+
+  // A repeat visit: the service worker (or a 304) answers for every game file.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const traffic = await t.countTraffic(page);
+  await page.goto(base + '/play/', { waitUntil: 'load' });
+  await t.waitFirstFrame(page);
+  await t.sleep(500);
+  assert.deepStrictEqual(traffic.refetched, [], 'game files fetched again on a repeat visit');
+  console.log(JSON.stringify({ repeat_visit_bytes: traffic.bytes }));
+  await page.screenshot({ path: path.join(shots, 'phone_landscape_menu.png') });
+  await t.tapButton(page, 'Canvas/NameButton');
+  await typeName(page, 'x');
+  await page.screenshot({ path: path.join(shots, 'phone_landscape_name.png') });
+
+  // With the network off the page starts from what the service worker keeps.
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: 'load' });
+  await t.waitFirstFrame(page, 30000);
+  await page.setOfflineMode(false);
+  await page.browserContext().close();
+}
+
+(async () => {
+  const browser = await t.launch();
+  let failed = 0, passed = 0;
+  for (const [label, run] of [['landscape', landscape], ['phone', phone]]) {
+    try {
+      await run(browser);
+      passed++;
+      console.log('web test: ' + label + ' passed');
+    } catch (e) {
+      failed++;
+      console.error('web test: ' + label + ' failed: ' + (e.stack || String(e)));
+    }
+  }
+  await browser.close();
+  console.log(`web test: ${passed} passed, ${failed} failed`);
   process.exit(failed ? 1 : 0);
 })();
