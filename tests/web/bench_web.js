@@ -16,7 +16,12 @@ async function visit(page, url, traffic) {
   await page.goto(url, { waitUntil: 'load', timeout: 120000 });
   const ms = await t.waitFirstFrame(page, 120000);
   await t.sleep(300);
-  return { bytes: traffic.bytes, first_frame_ms: Math.round(ms) };
+  // The page's own count as well (transferSize of the page and every file it fetched): the
+  // protocol's events can miss a response's end on a busy machine; the larger count is kept.
+  const counted = await page.evaluate(() => performance.getEntriesByType('navigation')
+    .concat(performance.getEntriesByType('resource'))
+    .reduce((sum, e) => sum + (e.transferSize || 0), 0));
+  return { bytes: Math.max(traffic.bytes, counted), first_frame_ms: Math.round(ms) };
 }
 
 async function visits(browser, url, worker) {
