@@ -147,6 +147,9 @@ std::vector<std::unique_ptr<RawClient>> idle_clients(int port, int count) {
         idle.push_back(std::make_unique<RawClient>(port));
         idle.back()->send(post_request("komut=vericekme"));
         EXPECT_TRUE(idle.back()->read_reply());
+        // The server marks a connection idle once its reply is written, which may come after
+        // the client has read it: let it, so the connections are idle in the order made.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return idle;
 }
@@ -171,6 +174,7 @@ TEST_F(FrontConnections, AtACapTheConnectionIdleLongestMakesRoom) {
         // The first is used again, so the second has been idle longest.
         idle[0]->send(post_request("komut=vericekme"));
         ASSERT_TRUE(idle[0]->read_reply());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
         EXPECT_EQ(served(server().port()), 200);
         EXPECT_TRUE(idle[1]->closed_by_server(10000));
