@@ -25,7 +25,7 @@ TEST(ConfigFile, SetsTheServersOptionsWithPathsBesideTheFile) {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "web");
     const std::string file = write_config(dir, R"(
-listen = "0.0.0.0"
+listen = "127.0.0.2"
 port = 8443
 db = "data/scores.db"
 board = 25
@@ -37,7 +37,7 @@ rate-limit-loopback = true
 cors-origin = "https://play.invalid"
 )");
     const auto cl = server::parse_command_line(Args{"--config", file});
-    EXPECT_EQ(cl.options.listen_address, "0.0.0.0");
+    EXPECT_EQ(cl.options.listen_address, "127.0.0.2");
     EXPECT_EQ(cl.options.port, 8443);
     EXPECT_EQ(cl.options.db_path, (dir.path() / "data/scores.db").string());
     EXPECT_EQ(cl.options.board_size, 25);

@@ -62,7 +62,7 @@ private:
 TEST(ConnectionLimits, TheConnectionIdleLongestGivesWayAtTheTotal) {
     Crowd crowd(3, 10);
     for (int i = 0; i < 3; ++i) {
-        ASSERT_EQ(crowd.admit("192.0.2." + std::to_string(i + 1)), i);
+        ASSERT_EQ(crowd.admit("127.0.0." + std::to_string(i + 1)), i);
     }
     // Idle in the order 1, 0, 2; 1 then starts a request and is idle again, now the youngest.
     crowd.slot(1).idle();
@@ -71,11 +71,11 @@ TEST(ConnectionLimits, TheConnectionIdleLongestGivesWayAtTheTotal) {
     crowd.slot(1).reading();
     crowd.slot(1).busy();
     crowd.slot(1).idle();
-    EXPECT_EQ(crowd.admit("192.0.2.9"), 3);
+    EXPECT_EQ(crowd.admit("127.0.0.9"), 3);
     EXPECT_EQ(crowd.evicted(), std::vector<int>{0});
     // The place is promised until the evicted connection goes, and counted until then.
     EXPECT_EQ(crowd.limits().open(), 4);
-    EXPECT_EQ(crowd.admit("192.0.2.10"), 4);
+    EXPECT_EQ(crowd.admit("127.0.0.10"), 4);
     EXPECT_EQ(crowd.evicted(), (std::vector<int>{0, 2}));
     crowd.close(0);
     crowd.close(2);
@@ -85,7 +85,7 @@ TEST(ConnectionLimits, TheConnectionIdleLongestGivesWayAtTheTotal) {
 TEST(ConnectionLimits, TheOldestOfIdleAndHalfSentGivesWayAndBusyOnesNever) {
     Crowd crowd(3, 10);
     for (int i = 0; i < 3; ++i) {
-        crowd.admit("192.0.2." + std::to_string(i + 1));
+        crowd.admit("127.0.0." + std::to_string(i + 1));
     }
     const auto later = [] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); };
     // A stalled request is older than a keep-alive client's short pause: it goes first.
@@ -95,19 +95,19 @@ TEST(ConnectionLimits, TheOldestOfIdleAndHalfSentGivesWayAndBusyOnesNever) {
     crowd.slot(1).reading();
     later();
     crowd.slot(0).idle();
-    EXPECT_EQ(crowd.admit("192.0.2.9"), 3);
+    EXPECT_EQ(crowd.admit("127.0.0.9"), 3);
     EXPECT_EQ(crowd.evicted(), std::vector<int>{2});
     crowd.slot(3).busy();
-    EXPECT_EQ(crowd.admit("192.0.2.9"), 4);
+    EXPECT_EQ(crowd.admit("127.0.0.9"), 4);
     EXPECT_EQ(crowd.evicted(), (std::vector<int>{1, 2}));
     // Every connection counted is busy, or not started: refused, and nobody else told to close.
     crowd.slot(0).busy();
     crowd.slot(4).busy();
-    EXPECT_EQ(crowd.admit("192.0.2.9"), -1);
+    EXPECT_EQ(crowd.admit("127.0.0.9"), -1);
     EXPECT_EQ(crowd.evicted(), (std::vector<int>{1, 2}));
     crowd.close(1);
     crowd.close(2);
-    EXPECT_EQ(crowd.admit("192.0.2.9"), -1); // 0, 3 and 4 busy, 5 would be the fourth
+    EXPECT_EQ(crowd.admit("127.0.0.9"), -1); // 0, 3 and 4 busy, 5 would be the fourth
 }
 
 TEST(ConnectionLimits, AtTheAddressCapTheAddressesOwnConnectionGivesWay) {
@@ -115,12 +115,12 @@ TEST(ConnectionLimits, AtTheAddressCapTheAddressesOwnConnectionGivesWay) {
     // connections, not of anyone else's, however long those have been idle.
     Crowd crowd(10, 2);
     const int other = crowd.admit("198.51.100.7");
-    const int first = crowd.admit("192.0.2.1");
-    const int second = crowd.admit("192.0.2.1");
+    const int first = crowd.admit("127.0.0.1");
+    const int second = crowd.admit("127.0.0.1");
     crowd.slot(other).idle();
     crowd.slot(first).idle();
     crowd.slot(second).idle();
-    EXPECT_GE(crowd.admit("192.0.2.1"), 0);
+    EXPECT_GE(crowd.admit("127.0.0.1"), 0);
     EXPECT_EQ(crowd.evicted(), std::vector<int>{first});
     // An IPv6 client counts by its /64.
     const int v6a = crowd.admit("2001:db8:1:2::1");
@@ -134,10 +134,10 @@ TEST(ConnectionLimits, AtTheAddressCapTheAddressesOwnConnectionGivesWay) {
 TEST(ConnectionLimits, CrowdedFromSevenInEightPlaces) {
     Crowd crowd(16, 100);
     for (int i = 0; i < 13; ++i) {
-        crowd.admit("192.0.2.1");
+        crowd.admit("127.0.0.1");
     }
     EXPECT_FALSE(crowd.limits().crowded());
-    crowd.admit("192.0.2.1");
+    crowd.admit("127.0.0.1");
     EXPECT_TRUE(crowd.limits().crowded());
     crowd.close(0);
     EXPECT_FALSE(crowd.limits().crowded());

@@ -54,20 +54,20 @@ TEST_F(Lifecycle, StopIsIdempotentAndStartMayFollow) {
               "http://127.0.0.1:" + std::to_string(server().port()) + "/gamedata/veri.php");
 }
 
-// What the start line names: the address bound, which for every interface is not the address
-// this machine reaches it by.
+// What the start line names: the address bound, not a fixed one. Another loopback address
+// keeps the test off every other interface.
 TEST_F(Lifecycle, SaysWhereItReallyListens) {
     EXPECT_EQ(server().listening_on(), "127.0.0.1:" + std::to_string(server().port()));
     TempDir other_dir;
     auto options = server_test::test_options(other_dir);
-    options.listen_address = "0.0.0.0";
-    server::ScoreServer everywhere(options);
-    everywhere.start();
-    EXPECT_EQ(everywhere.listening_on(), "0.0.0.0:" + std::to_string(everywhere.port()));
-    EXPECT_EQ(everywhere.endpoint_url(),
-              "http://127.0.0.1:" + std::to_string(everywhere.port()) + "/gamedata/veri.php");
-    everywhere.stop();
-    EXPECT_EQ(everywhere.listening_on(), "");
+    options.listen_address = "127.0.0.2";
+    server::ScoreServer elsewhere(options);
+    elsewhere.start();
+    EXPECT_EQ(elsewhere.listening_on(), "127.0.0.2:" + std::to_string(elsewhere.port()));
+    EXPECT_EQ(elsewhere.endpoint_url(),
+              "http://127.0.0.2:" + std::to_string(elsewhere.port()) + "/gamedata/veri.php");
+    elsewhere.stop();
+    EXPECT_EQ(elsewhere.listening_on(), "");
 }
 
 TEST_F(Lifecycle, StartReportsWhatIsWrong) {
