@@ -96,48 +96,6 @@ bool mirrors(const BoxInstance& b) {
     return glm::determinant(glm::mat3(b.model)) < 0.0f;
 }
 
-// The camera's near rectangle, as a sphere about it: a box that meets it may be cut open by the
-// near plane, and then its far faces show through the cut.
-class NearPlane {
-public:
-    explicit NearPlane(const Mat4& view_projection) {
-        const Mat4 inverse = glm::inverse(view_projection);
-        Vec3 corners[4];
-        int k = 0;
-        for (float x : {-1.0f, 1.0f})
-            for (float y : {-1.0f, 1.0f}) {
-                const Vec4 p = inverse * Vec4(x, y, -1.0f, 1.0f);
-                corners[k] = Vec3(p) / p.w;
-                centre_ += corners[k++] * 0.25f;
-            }
-        for (const Vec3& c : corners)
-            radius_ = std::max(radius_, glm::length(c - centre_));
-    }
-    // Whether the near rectangle may meet the box of this matrix (a unit cube through it). Its
-    // sphere, taken into the box's own space, is bounded there by a cube as wide as it is at
-    // most stretched to, so the answer errs only toward yes.
-    bool may_cut(const Mat4& box) const {
-        const Vec3 centre(box[3]);
-        if (glm::length(centre - centre_) > bounding_radius(box) + radius_)
-            return false;
-        const glm::mat3 axes(box);
-        if (std::abs(glm::determinant(axes)) < 1e-12f)
-            return true;
-        const glm::mat3 inverse = glm::inverse(axes);
-        const Vec3 local = inverse * (centre_ - centre);
-        const float stretch =
-            std::sqrt(glm::dot(inverse[0], inverse[0]) + glm::dot(inverse[1], inverse[1]) +
-                      glm::dot(inverse[2], inverse[2]));
-        const float reach = 0.5f + radius_ * stretch;
-        return std::abs(local.x) <= reach && std::abs(local.y) <= reach &&
-               std::abs(local.z) <= reach;
-    }
-
-private:
-    Vec3 centre_{0.0f};
-    float radius_ = 0.0f;
-};
-
 } // namespace
 
 Frustum::Frustum(const Mat4& m) {
@@ -158,6 +116,42 @@ bool Frustum::outside(const Vec3& centre, float radius) const {
         if (glm::dot(Vec3(p), centre) + p.w < -radius)
             return true;
     return false;
+}
+
+NearPlane::NearPlane(const Mat4& view_projection) {
+    const Mat4 inverse = glm::inverse(view_projection);
+    Vec3 corners[4];
+    int k = 0;
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.0f, 1.0f}) {
+            const Vec4 p = inverse * Vec4(x, y, -1.0f, 1.0f);
+            corners[k] = Vec3(p) / p.w;
+            centre_ += corners[k++] * 0.25f;
+        }
+    for (const Vec3& c : corners)
+        radius_ = std::max(radius_, glm::length(c - centre_));
+}
+
+bool NearPlane::may_meet(const Vec3& centre, float radius) const {
+    return glm::length(centre - centre_) <= radius + radius_;
+}
+
+bool NearPlane::may_meet_box(const Mat4& box) const {
+    const Vec3 centre(box[3]);
+    if (!may_meet(centre, bounding_radius(box)))
+        return false;
+    // The sphere, taken into the box's own space, is bounded there by a cube as wide as it is at
+    // most stretched to.
+    const glm::mat3 axes(box);
+    if (std::abs(glm::determinant(axes)) < 1e-12f)
+        return true;
+    const glm::mat3 inverse = glm::inverse(axes);
+    const Vec3 local = inverse * (centre_ - centre);
+    const float stretch =
+        std::sqrt(glm::dot(inverse[0], inverse[0]) + glm::dot(inverse[1], inverse[1]) +
+                  glm::dot(inverse[2], inverse[2]));
+    const float reach = 0.5f + radius_ * stretch;
+    return std::abs(local.x) <= reach && std::abs(local.y) <= reach && std::abs(local.z) <= reach;
 }
 
 SceneLight find_scene_light(const Scene& scene) {
@@ -348,7 +342,7 @@ void BoxRenderer::split_whole(const CameraView& view, std::vector<BoxInstance>& 
                               std::vector<BoxInstance>& whole) {
     const NearPlane near_plane(view.view_projection);
     split_off(boxes, whole,
-              [&](const BoxInstance& b) { return mirrors(b) || near_plane.may_cut(b.model); });
+              [&](const BoxInstance& b) { return mirrors(b) || near_plane.may_meet_box(b.model); });
 }
 
 void BoxRenderer::draw(const CameraView& view, const SceneLight& light, const ShadowMap* shadow,

@@ -39,6 +39,20 @@ private:
     Vec4 planes_[6];
 };
 
+// The camera's near rectangle, as a sphere about it. What it meets may be cut open by the near
+// plane, and then the faces behind the cut show. Both tests err only toward yes.
+class NearPlane {
+public:
+    explicit NearPlane(const Mat4& view_projection);
+    bool may_meet(const Vec3& centre, float radius) const;
+    // A box of this matrix: a unit cube through it.
+    bool may_meet_box(const Mat4& box) const;
+
+private:
+    Vec3 centre_{0.0f};
+    float radius_ = 0.0f;
+};
+
 struct BoxInstance {
     Mat4 model;
     Color color;
