@@ -166,7 +166,7 @@ void UiBuilder::draw_input_field(const InputField& field, const ObjectState& st,
     const float pad = std::min(12.0f * s, r.size().x * 0.25f);
     const bool empty = field.text.empty();
     TextStyle style;
-    const float font = st.placement.portrait_font_size > 0.0f ? st.placement.portrait_font_size
+    const float font = st.placement.arranged_font_size > 0.0f ? st.placement.arranged_font_size
                                                               : 30.0f;
     style.size = std::min(r.size().y * 0.5f, font * s);
     style.color = (empty ? kPlaceholder : kFieldText) * st.tint;
@@ -212,7 +212,7 @@ void lay_out_label(const FontAtlas& font, const Label& label, const WidgetPlacem
     TextStyle style;
     style.color = label.color * tint;
     const float font_size =
-        placement.portrait_font_size > 0.0f ? placement.portrait_font_size : label.font_size;
+        placement.arranged_font_size > 0.0f ? placement.arranged_font_size : label.font_size;
     style.size = font_size;
     const ScreenRect& r = placement.unscaled;
     const float s = placement.ui_scale;
