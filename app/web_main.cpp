@@ -2,8 +2,8 @@
 // browser's main loop driving the frames, the player's data in IndexedDB, and the score server
 // reached by the page's fetch. There is no embedded server in a page: the endpoint is the page's
 // own origin unless the address says otherwise (?server=URL, or ?server= for none).
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -21,8 +21,8 @@
 #include "engine/runtime/engine.h"
 #include "game/game_classes.h"
 #include "game/online/score_endpoint.h"
-#include "game/shell/progress.h"
 #include "game/shell/player_settings.h"
+#include "game/shell/progress.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/ui/ui_draw_order.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_draw_order.h"
 
 namespace app {
 
@@ -31,7 +31,9 @@ std::string page_ui_state(const engine::Scene& scene, const engine::ScreenSize& 
                               {"size", size * p.ui_scale}});
         }
     });
-    const char* arrangement = screen.portrait() ? "portrait" : screen.compact() ? "compact" : "reference";
+    const char* arrangement = screen.portrait()  ? "portrait"
+                              : screen.compact() ? "compact"
+                                                 : "reference";
     nlohmann::json out{{"screen", {screen.width, screen.height}},
                        {"density", screen.density},
                        {"arrangement", arrangement},

@@ -339,8 +339,8 @@ void WindowLoop::sync_text_entry() {
     for_each_in_draw_order(engine_.scene(), [&](engine::Object& o) {
         const auto* f = o.get_component<engine::InputField>();
         if (f != nullptr && f->enabled && !f->destroying())
-            shown.push_back({engine::widget_rect(*f, s), f->text, f->character_limit,
-                             f->content_type});
+            shown.push_back(
+                {engine::widget_rect(*f, s), f->text, f->character_limit, f->content_type});
     });
     engine::InputField* focused = ui_.focused_field();
     const engine::ScreenRect rect =

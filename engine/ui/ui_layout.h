@@ -60,9 +60,9 @@ struct WidgetPlacement {
     ScreenRect unscaled;
     Vec2 pivot_point{0.0f};
     Vec2 scale{1.0f};
-    float ui_scale = 1.0f;   // screen pixels per reference unit, for borders and text
+    float ui_scale = 1.0f;           // screen pixels per reference unit, for borders and text
     float arranged_font_size = 0.0f; // the screen arrangement's text size; 0: the widget's own
-    ScreenRect rect() const; // `unscaled` stretched by `scale` about `pivot_point`
+    ScreenRect rect() const;         // `unscaled` stretched by `scale` about `pivot_point`
     bool scaled() const { return scale != Vec2(1.0f); }
     // A point of the unscaled rectangle where the scale takes it; unmoved at scale 1.
     Vec2 apply(Vec2 p) const { return scaled() ? pivot_point + (p - pivot_point) * scale : p; }

@@ -38,10 +38,9 @@ struct SceneCase {
     int index;
     const char* name;
 };
-const SceneCase kScenes[] = {{0, "menu"},     {1, "level 1"},    {2, "level 2"},
-                             {3, "level 3"},  {4, "level 4"},    {5, "level 5"},
-                             {6, "settings"}, {7, "arena"},      {8, "console"},
-                             {10, "chest room"}};
+const SceneCase kScenes[] = {{0, "menu"},    {1, "level 1"},    {2, "level 2"},  {3, "level 3"},
+                             {4, "level 4"}, {5, "level 5"},    {6, "settings"}, {7, "arena"},
+                             {8, "console"}, {10, "chest room"}};
 
 // Opens what a player can open: groups that are hidden panels (no components of their own).
 void open_panels(Scene& scene) {
