@@ -1,6 +1,7 @@
 // Box drawing. Normals go through the cofactor of each box's matrix, which is right for scaled
-// and sheared boxes and needs no inverse in the shader. Faces are not culled: a box mirrored by
-// a negative scale is still drawn the right way out.
+// and sheared boxes and needs no inverse in the shader. An opaque box's faces turned away from
+// the camera are culled: its near faces hide them. A box mirrored by a negative scale (whose faces
+// wind the other way) and one the near plane may cut (whose inside shows) are drawn whole.
 #include "engine/render/box_renderer.h"
 
 #include <algorithm>
@@ -90,6 +91,11 @@ float bounding_radius(const Mat4& m) {
                             glm::dot(Vec3(m[2]), Vec3(m[2])));
 }
 
+// A matrix that turns space inside out winds a box's faces the other way.
+bool mirrors(const BoxInstance& b) {
+    return glm::determinant(glm::mat3(b.model)) < 0.0f;
+}
+
 } // namespace
 
 Frustum::Frustum(const Mat4& m) {
@@ -110,6 +116,42 @@ bool Frustum::outside(const Vec3& centre, float radius) const {
         if (glm::dot(Vec3(p), centre) + p.w < -radius)
             return true;
     return false;
+}
+
+NearPlane::NearPlane(const Mat4& view_projection) {
+    const Mat4 inverse = glm::inverse(view_projection);
+    Vec3 corners[4];
+    int k = 0;
+    for (float x : {-1.0f, 1.0f})
+        for (float y : {-1.0f, 1.0f}) {
+            const Vec4 p = inverse * Vec4(x, y, -1.0f, 1.0f);
+            corners[k] = Vec3(p) / p.w;
+            centre_ += corners[k++] * 0.25f;
+        }
+    for (const Vec3& c : corners)
+        radius_ = std::max(radius_, glm::length(c - centre_));
+}
+
+bool NearPlane::may_meet(const Vec3& centre, float radius) const {
+    return glm::length(centre - centre_) <= radius + radius_;
+}
+
+bool NearPlane::may_meet_box(const Mat4& box) const {
+    const Vec3 centre(box[3]);
+    if (!may_meet(centre, bounding_radius(box)))
+        return false;
+    // The sphere, taken into the box's own space, is bounded there by a cube as wide as it is at
+    // most stretched to.
+    const glm::mat3 axes(box);
+    if (std::abs(glm::determinant(axes)) < 1e-12f)
+        return true;
+    const glm::mat3 inverse = glm::inverse(axes);
+    const Vec3 local = inverse * (centre_ - centre);
+    const float stretch =
+        std::sqrt(glm::dot(inverse[0], inverse[0]) + glm::dot(inverse[1], inverse[1]) +
+                  glm::dot(inverse[2], inverse[2]));
+    const float reach = 0.5f + radius_ * stretch;
+    return std::abs(local.x) <= reach && std::abs(local.y) <= reach && std::abs(local.z) <= reach;
 }
 
 SceneLight find_scene_light(const Scene& scene) {
@@ -149,6 +191,7 @@ BoxRenderer::BoxRenderer(const GlApi& gl, bool es)
     gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(CubeVertex)),
                    vertices.data(), GL_STATIC_DRAW);
     make_set(visible_set_);
+    make_set(whole_set_);
     make_set(translucent_set_);
     make_set(caster_set_);
     make_set(mirrored_caster_set_);
@@ -188,7 +231,7 @@ void BoxRenderer::make_set(InstanceSet& set) {
 
 BoxRenderer::~BoxRenderer() {
     for (InstanceSet* set :
-         {&visible_set_, &translucent_set_, &caster_set_, &mirrored_caster_set_}) {
+         {&visible_set_, &whole_set_, &translucent_set_, &caster_set_, &mirrored_caster_set_}) {
         gl_.DeleteBuffers(1, &set->vbo);
         gl_.DeleteVertexArrays(1, &set->vao);
     }
@@ -227,7 +270,9 @@ void BoxRenderer::gather(const Scene& scene, const CameraView& view) {
     for (const auto& [depth, b] : sort_scratch_)
         translucent_.push_back(b);
     cull(opaque_, opaque_radius_, seen, visible_);
+    split_whole(view, visible_, whole_);
     upload(visible_set_, visible_);
+    upload(whole_set_, whole_);
     upload(translucent_set_, translucent_);
 }
 
@@ -259,7 +304,7 @@ void BoxRenderer::upload(InstanceSet& set, const std::vector<BoxInstance>& boxes
 void BoxRenderer::draw_depth(const Mat4& light_view_projection, RenderStats& stats) {
     // Only what lies in the light's box can shade what the camera sees.
     cull(opaque_, opaque_radius_, Frustum(light_view_projection), casters_);
-    split_mirrored(casters_, mirrored_casters_);
+    split_off(casters_, mirrored_casters_, mirrors);
     upload(caster_set_, casters_);
     upload(mirrored_caster_set_, mirrored_casters_);
     if (casters_.empty() && mirrored_casters_.empty())
@@ -279,22 +324,30 @@ void BoxRenderer::draw_depth(const Mat4& light_view_projection, RenderStats& sta
     gl_.BindVertexArray(0);
 }
 
-void BoxRenderer::split_mirrored(std::vector<BoxInstance>& boxes,
-                                 std::vector<BoxInstance>& mirrored) {
-    mirrored.clear();
+template <typename Predicate>
+void BoxRenderer::split_off(std::vector<BoxInstance>& boxes, std::vector<BoxInstance>& out,
+                            Predicate moved) {
+    out.clear();
     size_t kept = 0;
     for (const BoxInstance& b : boxes) {
-        if (glm::determinant(glm::mat3(b.model)) < 0.0f)
-            mirrored.push_back(b);
+        if (moved(b))
+            out.push_back(b);
         else
             boxes[kept++] = b;
     }
     boxes.resize(kept);
 }
 
+void BoxRenderer::split_whole(const CameraView& view, std::vector<BoxInstance>& boxes,
+                              std::vector<BoxInstance>& whole) {
+    const NearPlane near_plane(view.view_projection);
+    split_off(boxes, whole,
+              [&](const BoxInstance& b) { return mirrors(b) || near_plane.may_meet_box(b.model); });
+}
+
 void BoxRenderer::draw(const CameraView& view, const SceneLight& light, const ShadowMap* shadow,
                        RenderStats& stats) {
-    if (visible_.empty() && translucent_.empty())
+    if (visible_.empty() && whole_.empty() && translucent_.empty())
         return;
     const LitProgram& lit = shadow != nullptr ? lit_shadowed_ : lit_;
     lit.program.use();
@@ -304,7 +357,13 @@ void BoxRenderer::draw(const CameraView& view, const SceneLight& light, const Sh
         shadow->bind(lit.program, lit.shadow, 1);
     gl_.Disable(GL_BLEND);
     gl_.DepthMask(GL_TRUE);
+    // The camera's projection turns outward faces clockwise on the screen, as the light's does.
+    gl_.Enable(GL_CULL_FACE);
+    gl_.CullFace(GL_FRONT);
     draw_set(visible_set_, stats);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.CullFace(GL_BACK);
+    draw_set(whole_set_, stats);
     if (!translucent_.empty()) {
         gl_.Enable(GL_BLEND);
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
