@@ -85,74 +85,12 @@ Mat4 box_matrix(const VoxelBox& box) {
     return glm::scale(m, box.size);
 }
 
-// Half the diagonal of a box's matrix: a sphere about its centre that holds it.
-float bounding_radius(const Mat4& m) {
-    return 0.5f * std::sqrt(glm::dot(Vec3(m[0]), Vec3(m[0])) + glm::dot(Vec3(m[1]), Vec3(m[1])) +
-                            glm::dot(Vec3(m[2]), Vec3(m[2])));
-}
-
 // A matrix that turns space inside out winds a box's faces the other way.
 bool mirrors(const BoxInstance& b) {
     return glm::determinant(glm::mat3(b.model)) < 0.0f;
 }
 
 } // namespace
-
-Frustum::Frustum(const Mat4& m) {
-    // The clip planes of GL's -w..w box, taken from the matrix's rows.
-    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    for (int axis = 0; axis < 3; ++axis) {
-        planes_[2 * axis] = row(3) + row(axis);
-        planes_[2 * axis + 1] = row(3) - row(axis);
-    }
-    for (Vec4& p : planes_) {
-        const float length = glm::length(Vec3(p));
-        p = length > 0.0f ? p / length : Vec4(0, 0, 0, 1);
-    }
-}
-
-bool Frustum::outside(const Vec3& centre, float radius) const {
-    for (const Vec4& p : planes_)
-        if (glm::dot(Vec3(p), centre) + p.w < -radius)
-            return true;
-    return false;
-}
-
-NearPlane::NearPlane(const Mat4& view_projection) {
-    const Mat4 inverse = glm::inverse(view_projection);
-    Vec3 corners[4];
-    int k = 0;
-    for (float x : {-1.0f, 1.0f})
-        for (float y : {-1.0f, 1.0f}) {
-            const Vec4 p = inverse * Vec4(x, y, -1.0f, 1.0f);
-            corners[k] = Vec3(p) / p.w;
-            centre_ += corners[k++] * 0.25f;
-        }
-    for (const Vec3& c : corners)
-        radius_ = std::max(radius_, glm::length(c - centre_));
-}
-
-bool NearPlane::may_meet(const Vec3& centre, float radius) const {
-    return glm::length(centre - centre_) <= radius + radius_;
-}
-
-bool NearPlane::may_meet_box(const Mat4& box) const {
-    const Vec3 centre(box[3]);
-    if (!may_meet(centre, bounding_radius(box)))
-        return false;
-    // The sphere, taken into the box's own space, is bounded there by a cube as wide as it is at
-    // most stretched to.
-    const glm::mat3 axes(box);
-    if (std::abs(glm::determinant(axes)) < 1e-12f)
-        return true;
-    const glm::mat3 inverse = glm::inverse(axes);
-    const Vec3 local = inverse * (centre_ - centre);
-    const float stretch =
-        std::sqrt(glm::dot(inverse[0], inverse[0]) + glm::dot(inverse[1], inverse[1]) +
-                  glm::dot(inverse[2], inverse[2]));
-    const float reach = 0.5f + radius_ * stretch;
-    return std::abs(local.x) <= reach && std::abs(local.y) <= reach && std::abs(local.z) <= reach;
-}
 
 SceneLight find_scene_light(const Scene& scene) {
     for (const auto& o : scene.objects()) {
@@ -254,7 +192,7 @@ void BoxRenderer::gather(const Scene& scene, const CameraView& view) {
                 continue;
             ++gathered_;
             BoxInstance b{box_matrix(*box), box->color};
-            const float radius = bounding_radius(b.model);
+            const float radius = box_bounding_radius(b.model);
             if (box->color.a >= 1.0f) {
                 opaque_.push_back(b);
                 opaque_radius_.push_back(radius);
@@ -301,16 +239,18 @@ void BoxRenderer::upload(InstanceSet& set, const std::vector<BoxInstance>& boxes
     gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), boxes.data());
 }
 
-void BoxRenderer::draw_depth(const Mat4& light_view_projection, RenderStats& stats) {
-    // Only what lies in the light's box can shade what the camera sees.
-    cull(opaque_, opaque_radius_, Frustum(light_view_projection), casters_);
+void BoxRenderer::draw_depth(const ShadowPass& pass, RenderStats& stats) {
+    casters_.clear();
+    for (size_t i = 0; i < opaque_.size(); ++i)
+        if (pass.casts(Vec3(opaque_[i].model[3]), opaque_radius_[i]))
+            casters_.push_back(opaque_[i]);
     split_off(casters_, mirrored_casters_, mirrors);
     upload(caster_set_, casters_);
     upload(mirrored_caster_set_, mirrored_casters_);
     if (casters_.empty() && mirrored_casters_.empty())
         return;
     depth_program_.use();
-    depth_program_.set(u_depth_view_projection_, light_view_projection);
+    depth_program_.set(u_depth_view_projection_, pass.light_view_projection());
     // A closed box's nearest depth is that of the faces turned to the light, so the others are
     // left out: half the triangles to rasterise, the same map. The light's projection turns
     // outward faces clockwise on the map, so the counter-clockwise ones are dropped. A mirrored

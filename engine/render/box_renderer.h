@@ -12,6 +12,7 @@
 #include "engine/render/render_stats.h"
 #include "engine/render/shader_program.h"
 #include "engine/render/shadow_map.h"
+#include "engine/render/view_volume.h"
 #include "engine/render/world_lighting.h"
 
 namespace engine {
@@ -29,30 +30,6 @@ struct SceneLight {
 // The first active Light of the scene, or a white sun from up, front and left.
 SceneLight find_scene_light(const Scene& scene);
 
-// The space a view-projection matrix sees, as six planes; tests spheres against it.
-class Frustum {
-public:
-    explicit Frustum(const Mat4& view_projection);
-    bool outside(const Vec3& centre, float radius) const;
-
-private:
-    Vec4 planes_[6];
-};
-
-// The camera's near rectangle, as a sphere about it. What it meets may be cut open by the near
-// plane, and then the faces behind the cut show. Both tests err only toward yes.
-class NearPlane {
-public:
-    explicit NearPlane(const Mat4& view_projection);
-    bool may_meet(const Vec3& centre, float radius) const;
-    // A box of this matrix: a unit cube through it.
-    bool may_meet_box(const Mat4& box) const;
-
-private:
-    Vec3 centre_{0.0f};
-    float radius_ = 0.0f;
-};
-
 struct BoxInstance {
     Mat4 model;
     Color color;
@@ -68,9 +45,9 @@ public:
     // Collects the scene's boxes (opaque ones, and translucent ones sorted far to near), keeps
     // those the camera can see, and uploads what changed since the last frame.
     void gather(const Scene& scene, const CameraView& view);
-    // The depth of the opaque boxes within the light's box, in or out of the camera's view,
-    // inside a ShadowMap's begin and end.
-    void draw_depth(const Mat4& light_view_projection, RenderStats& stats);
+    // The depth of the opaque boxes that the pass says cast (in the light's box, in or out of the
+    // camera's view), inside a ShadowMap's begin and end.
+    void draw_depth(const ShadowPass& pass, RenderStats& stats);
     // Opaque boxes with depth writes (their faces turned away culled), then translucent ones
     // blended over them, all faces; shaded by `shadow` when given (drawn this frame), else lit
     // everywhere.

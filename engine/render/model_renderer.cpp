@@ -135,15 +135,18 @@ void ModelRenderer::gather(const Scene& scene, const Frustum* seen, const Camera
         return a.mesh != b.mesh ? a.mesh < b.mesh : a.faces < b.faces;
     });
     instances_.clear();
-    batch(seen, batches_);
+    if (seen != nullptr)
+        batch([seen](const Vec3& c, float r) { return !seen->outside(c, r); }, batches_);
+    else
+        batch({}, batches_);
     visible_count_ = instances_.size();
     upload_instances(0);
 }
 
-void ModelRenderer::batch(const Frustum* keep, std::vector<Batch>& out) {
+void ModelRenderer::batch(const Keep& keep, std::vector<Batch>& out) {
     out.clear();
     for (const Gathered& g : gathered_) {
-        if (keep != nullptr && keep->outside(Vec3(g.instance.model[3]), g.radius))
+        if (keep && !keep(Vec3(g.instance.model[3]), g.radius))
             continue;
         if (out.empty() || out.back().mesh != g.mesh || out.back().faces != g.faces)
             out.push_back(Batch{g.mesh, g.faces, instances_.size(), 0});
@@ -183,19 +186,17 @@ void ModelRenderer::draw(const CameraView& view, const SceneLight& light, const 
     draw_batches(batches_, Pass::Lit, stats);
 }
 
-void ModelRenderer::draw_depth(const Mat4& light_view_projection, RenderStats& stats) {
+void ModelRenderer::draw_depth(const ShadowPass& pass, RenderStats& stats) {
     if (gathered_.empty())
         return;
-    // Only what lies in the light's box can shade what the camera sees: those go after the
-    // models in view in the instance buffer.
+    // The casters go after the models in view in the instance buffer.
     instances_.resize(visible_count_);
-    const Frustum light_box(light_view_projection);
-    batch(&light_box, caster_batches_);
+    batch([&pass](const Vec3& c, float r) { return pass.casts(c, r); }, caster_batches_);
     upload_instances(visible_count_);
     if (caster_batches_.empty())
         return;
     depth_.use();
-    depth_.set(u_depth_view_projection_, light_view_projection);
+    depth_.set(u_depth_view_projection_, pass.light_view_projection());
     draw_batches(caster_batches_, Pass::Depth, stats);
 }
 

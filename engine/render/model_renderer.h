@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -42,10 +43,10 @@ public:
     // counted in `stats`.
     void draw(const CameraView& view, const SceneLight& light, const ShadowMap* shadow,
               RenderStats& stats);
-    // The depth of the gathered models within the light's box, in view or not, through the
-    // renderer's own depth shader, as seen by `light_view_projection`, from the faces turned to
-    // the light only; the caller binds the depth target and sets the viewport.
-    void draw_depth(const Mat4& light_view_projection, RenderStats& stats);
+    // The depth of the gathered models that the pass says cast (in the light's box, in view or
+    // not), through the renderer's own depth shader, from the faces turned to the light only;
+    // the caller binds the depth target and sets the viewport.
+    void draw_depth(const ShadowPass& pass, RenderStats& stats);
     // The kept geometry, every face, with the program the caller has bound: its inputs at the
     // locations of model_attrib (position 0, instance matrix columns 4..7).
     void draw_geometry();
@@ -101,9 +102,10 @@ private:
         unsigned id = 0;
     };
     void gather(const Scene& scene, const Frustum* seen, const CameraView* view);
-    // Appends the gathered instances that `keep` does not leave out (all, without it) to
-    // instances_, as batches of one mesh.
-    void batch(const Frustum* keep, std::vector<Batch>& out);
+    // Appends the gathered instances whose sphere `keep` keeps (all, without it) to instances_,
+    // as batches of one mesh.
+    using Keep = std::function<bool(const Vec3& centre, float radius)>;
+    void batch(const Keep& keep, std::vector<Batch>& out);
     // Instances from `from` on, into the instance buffer at the same place.
     void upload_instances(size_t from);
     // The meshes as drawn, or for depth their bare shape; the faces culled as the pass needs

@@ -185,12 +185,14 @@ TEST_F(ModelDrawing, CopiesOfAMeshShareOneDrawCallAndTheMeshIsBuiltOnce) {
         EXPECT_EQ(models.draw_calls(), 2u);
         EXPECT_EQ(models.mesh_count(), 2u);
         RenderStats stats;
-        models.draw(camera_view(find_main_camera(engine.scene()), 16.0f / 9.0f), SceneLight{},
-                    nullptr, stats);
+        const CameraView view = camera_view(find_main_camera(engine.scene()), 16.0f / 9.0f);
+        models.draw(view, SceneLight{}, nullptr, stats);
         EXPECT_EQ(stats.draw_calls, 2u);
         EXPECT_EQ(stats.instances, 50u);
         // The depth-only pass draws the same geometry with its own shader.
-        models.draw_depth(glm::orthoLH(-8.0f, 8.0f, -8.0f, 8.0f, -20.0f, 20.0f), stats);
+        ShadowFit fit;
+        fit.view_projection = glm::orthoLH(-8.0f, 8.0f, -8.0f, 8.0f, -20.0f, 20.0f);
+        models.draw_depth(ShadowPass(fit, view, SceneLight{}.direction), stats);
         EXPECT_EQ(gl.GetError(), unsigned(GL_NO_ERROR));
     }
 }
