@@ -1,5 +1,7 @@
 // Times whole frames drawn offscreen at 1280 x 720 and read back like a screenshot, on a scene the
-// benchmark builds; prints what the renderer counted in the last frame beside the time.
+// benchmark builds; prints what the renderer counted in the last frame beside the time. The first
+// frames (shaders compiled, buffers made, glyphs rasterised) are drawn before the timing starts,
+// as bench_render_scenes leaves out its first three.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -26,6 +28,8 @@ inline void draw_offscreen_frames(benchmark::State& state,
     engine::Renderer renderer(engine::GlContext::proc_loader(), context->is_es(),
                               engine.assets_dir(), engine.log());
     engine::RgbaImage image;
+    for (int i = 0; i < 3; ++i)
+        renderer.draw_to_image(engine.scene(), 1280, 720, image);
     for (auto _ : state) {
         renderer.draw_to_image(engine.scene(), 1280, 720, image);
         benchmark::DoNotOptimize(image.pixels.data());

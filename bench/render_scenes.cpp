@@ -11,9 +11,11 @@
 // Prints the median milliseconds and frames per second of each, the draw calls, boxes, models
 // and triangles, and the median of each frame's ratio to the simple loop. Asserts nothing.
 //
-// A fourth case, "grid", is bench_render_frame's scene of 2,000 boxes and 20 buttons.
+// "walk" is level 1 with the player walking ahead, the camera following, so the view and the
+// shadow map's fit move every frame; "grid" is bench_render_frame's scene of 2,000 boxes and 20
+// buttons.
 //
-//   bench_render_scenes [frames] [shadow map size] [menu|level1|arena|grid]
+//   bench_render_scenes [frames] [shadow map size] [menu|level1|walk|arena|grid]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -33,11 +35,11 @@
 #include "engine/render/shader_program.h"
 #include "engine/render/voxel_box.h"
 #include "engine/runtime/engine.h"
-#include "engine/ui/image.h"
-#include "engine/ui/label.h"
 #include "game/arena/demo_stage.h"
 #include "game/arena/enemy_behaviour.h"
 #include "game/game_classes.h"
+
+#include "box_grid_scene.h"
 
 namespace {
 
@@ -237,33 +239,10 @@ void kill_one(engine::Engine& e, engine::Object& striker) {
 // A scene by build index; the arena is played at its enemy limit.
 struct Case {
     const char* name;
-    int scene; // -1: the grid of boxes below, built in an empty scene
+    int scene; // -1: bench_render_frame's grid of 2,000 boxes, in an engine of its own
     bool arena;
+    bool walk = false; // the player walks ahead all through, and the camera follows
 };
-
-// What bench_render_frame draws: 2,000 boxes in a block, a camera, a light and 20 buttons.
-void build_grid(engine::Scene& scene) {
-    engine::Object* cam = scene.create_object("Camera");
-    cam->tag = "MainCamera";
-    cam->transform().set_position({0, 25, -70});
-    cam->transform().set_euler_angles({20, 0, 0});
-    cam->add_component<engine::Camera>();
-    scene.create_object("Sun")->add_component<engine::Light>();
-    for (int i = 0; i < 2000; ++i) {
-        engine::Object* o = scene.create_object("Box");
-        o->transform().set_position({float(i % 50) - 25.0f, float(i / 250), float(i / 50 % 5)});
-        o->add_component<engine::VoxelBox>()->color = {0.8f, 0.5f, 0.2f, 1.0f};
-    }
-    for (int i = 0; i < 20; ++i) {
-        engine::Object* o = scene.create_object("Button");
-        auto* image = o->add_component<engine::Image>();
-        image->sprite = "button";
-        image->anchor = {0.1f + 0.04f * float(i), 0.1f};
-        auto* label = o->add_component<engine::Label>();
-        label->text = "BUTON " + std::to_string(i);
-        label->anchor = image->anchor;
-    }
-}
 
 struct Figures {
     std::vector<double> ms;
@@ -274,15 +253,15 @@ struct Figures {
 class Bench {
 public:
     Bench(engine::GlContext& context, int shadow_map_size)
-        : renderer_(engine::GlContext::proc_loader(), context.is_es(), engine_.assets_dir(),
-                    engine_.log()) {
+        : renderer_(engine::GlContext::proc_loader(), context.is_es(), game_.assets_dir(),
+                    game_.log()) {
         std::string error;
         if (!engine::load_gl_api(gl_, engine::GlContext::proc_loader(), error))
             throw engine::RenderError(error);
         simple_ = std::make_unique<SimpleLoop>(gl_, context.is_es());
         simple_models_ = std::make_unique<engine::ModelRenderer>(
-            gl_, context.is_es(), engine_.assets_dir() / "models", engine_.log());
-        game::register_game_classes(engine_.classes());
+            gl_, context.is_es(), engine_->assets_dir() / "models", engine_->log());
+        game::register_game_classes(engine_->classes());
         shadows_.map_size = shadow_map_size;
     }
 
@@ -307,29 +286,35 @@ public:
 
 private:
     bool open(const Case& c) {
-        engine_.open_scene(c.scene);
         if (c.scene < 0) {
-            build_grid(engine_.scene());
-            engine_.frame();
+            // A fresh engine's scene is empty: there is no scene file to open for the grid.
+            grid_ = std::make_unique<engine::Engine>();
+            engine_ = grid_.get();
+            bench::build_box_grid(engine_->scene(), 2000);
+            engine_->frame();
             return true;
         }
-        if (engine_.scene().missing()) {
+        engine_ = &game_;
+        engine_->open_scene(c.scene);
+        if (engine_->scene().missing()) {
             std::fprintf(stderr, "scene %d did not load: %s\n", c.scene,
-                         engine_.scene_error().c_str());
+                         engine_->scene_error().c_str());
             return false;
         }
         if (!c.arena) {
             // Past the rewarded video a level shows as it starts.
             for (int i = 0; i < 400; ++i)
-                engine_.frame();
+                engine_->frame();
+            if (c.walk)
+                engine_->input().queue_key(engine::Key::W, true);
             return true;
         }
-        engine_.frame();
-        auto* stage = engine_.scene().find_component<TarkelVoxel::DemoStage>();
+        engine_->frame();
+        auto* stage = engine_->scene().find_component<TarkelVoxel::DemoStage>();
         if (stage == nullptr)
             return false;
         stage->GameStart();
-        striker_ = engine_.scene().create_object("Striker");
+        striker_ = engine_->scene().create_object("Striker");
         hold_enemies();
         // The enemies land and the first kills' blood is in the air.
         for (int i = 0; i < 150; ++i)
@@ -337,17 +322,17 @@ private:
         return true;
     }
     void hold_enemies() {
-        auto* stage = engine_.scene().find_component<TarkelVoxel::DemoStage>();
+        auto* stage = engine_->scene().find_component<TarkelVoxel::DemoStage>();
         while (stage != nullptr && TarkelVoxel::DemoStage::CurrentEnemyNum < kHeldEnemies)
             stage->SpawnEnemy();
     }
     // One frame of play: in the arena a kill every tenth frame, and the count held.
     void step(const Case& c) {
-        if (c.arena && engine_.frame_count() % 10 == 0)
-            kill_one(engine_, *striker_);
+        if (c.arena && engine_->frame_count() % 10 == 0)
+            kill_one(*engine_, *striker_);
         if (c.arena)
             hold_enemies();
-        engine_.frame();
+        engine_->frame();
     }
     void measure(const Case& c, int frames, bool shadows, Figures& renderer, Figures& simple,
                  size_t& boxes, size_t& models) {
@@ -357,14 +342,14 @@ private:
         for (int i = 0; i < frames + 3; ++i) {
             step(c);
             double start = now_ms();
-            renderer_.draw_to_image(engine_.scene(), kWidth, kHeight, image_);
+            renderer_.draw_to_image(engine_->scene(), kWidth, kHeight, image_);
             double drawn = now_ms() - start;
             // Listing the cubes and gathering the models (their instance upload included) is
             // left out of the simple loop's time.
-            scene_cubes(engine_.scene(), cubes_);
-            simple_models_->gather(engine_.scene());
+            scene_cubes(engine_->scene(), cubes_);
+            simple_models_->gather(engine_->scene());
             const engine::CameraView view = engine::camera_view(
-                engine::find_main_camera(engine_.scene()), float(kWidth) / float(kHeight));
+                engine::find_main_camera(engine_->scene()), float(kWidth) / float(kHeight));
             start = now_ms();
             simple_->draw(cubes_, *simple_models_, view, image_);
             double simple_drawn = now_ms() - start;
@@ -392,7 +377,9 @@ private:
         std::fflush(stdout);
     }
 
-    engine::Engine engine_;
+    engine::Engine game_;
+    std::unique_ptr<engine::Engine> grid_;
+    engine::Engine* engine_ = &game_; // the one whose scene is drawn
     engine::Renderer renderer_;
     engine::GlApi gl_;
     std::unique_ptr<SimpleLoop> simple_;
@@ -418,8 +405,9 @@ int main(int argc, char** argv) {
     std::printf("%d x %d, %s, shadow map %d, median of %d frames\n", kWidth, kHeight,
                 bench.gl_description().c_str(), map_size, frames);
     const std::string only = argc > 3 ? argv[3] : "";
-    for (const Case& c : {Case{"menu", 0, false}, Case{"level1", 1, false},
-                          Case{"arena", kArena, true}, Case{"grid", -1, false}})
+    for (const Case& c :
+         {Case{"menu", 0, false}, Case{"level1", 1, false}, Case{"walk", 1, false, true},
+          Case{"arena", kArena, true}, Case{"grid", -1, false}})
         if ((only.empty() || only == c.name) && !bench.run(c, frames))
             return 1;
     return 0;

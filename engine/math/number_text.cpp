@@ -13,14 +13,6 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::string_view trim_blanks(std::string_view s) {
-    while (!s.empty() && is_blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 // Drops a leading sign; true when it was a minus.
 bool take_sign(std::string_view& s) {
     if (s.empty() || (s.front() != '+' && s.front() != '-'))
@@ -35,6 +27,14 @@ bool is_digit(char c) {
 }
 
 } // namespace
+
+std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && is_blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
 
 std::optional<int32_t> parse_int32(std::string_view text) {
     std::string_view s = trim_blanks(text);

@@ -8,6 +8,9 @@
 
 namespace engine {
 
+// `text` without the blanks (space, tab, line breaks) before and after it.
+std::string_view trim_blanks(std::string_view text);
+
 // Optional sign, surrounding blanks (space, tab, line breaks), decimal digits, 32-bit range.
 std::optional<int32_t> parse_int32(std::string_view text);
 // A decimal number with the same blanks and sign; digits with an optional fraction.

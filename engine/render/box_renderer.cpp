@@ -1,6 +1,7 @@
 // Box drawing. Normals go through the cofactor of each box's matrix, which is right for scaled
-// and sheared boxes and needs no inverse in the shader. Faces are not culled: a box mirrored by
-// a negative scale is still drawn the right way out.
+// and sheared boxes and needs no inverse in the shader. An opaque box's faces turned away from
+// the camera are culled: its near faces hide them. A box mirrored by a negative scale (whose faces
+// wind the other way) and one the near plane may cut (whose inside shows) are drawn whole.
 #include "engine/render/box_renderer.h"
 
 #include <algorithm>
@@ -84,33 +85,12 @@ Mat4 box_matrix(const VoxelBox& box) {
     return glm::scale(m, box.size);
 }
 
-// Half the diagonal of a box's matrix: a sphere about its centre that holds it.
-float bounding_radius(const Mat4& m) {
-    return 0.5f * std::sqrt(glm::dot(Vec3(m[0]), Vec3(m[0])) + glm::dot(Vec3(m[1]), Vec3(m[1])) +
-                            glm::dot(Vec3(m[2]), Vec3(m[2])));
+// A matrix that turns space inside out winds a box's faces the other way.
+bool mirrors(const BoxInstance& b) {
+    return glm::determinant(glm::mat3(b.model)) < 0.0f;
 }
 
 } // namespace
-
-Frustum::Frustum(const Mat4& m) {
-    // The clip planes of GL's -w..w box, taken from the matrix's rows.
-    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    for (int axis = 0; axis < 3; ++axis) {
-        planes_[2 * axis] = row(3) + row(axis);
-        planes_[2 * axis + 1] = row(3) - row(axis);
-    }
-    for (Vec4& p : planes_) {
-        const float length = glm::length(Vec3(p));
-        p = length > 0.0f ? p / length : Vec4(0, 0, 0, 1);
-    }
-}
-
-bool Frustum::outside(const Vec3& centre, float radius) const {
-    for (const Vec4& p : planes_)
-        if (glm::dot(Vec3(p), centre) + p.w < -radius)
-            return true;
-    return false;
-}
 
 SceneLight find_scene_light(const Scene& scene) {
     for (const auto& o : scene.objects()) {
@@ -149,6 +129,7 @@ BoxRenderer::BoxRenderer(const GlApi& gl, bool es)
     gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(CubeVertex)),
                    vertices.data(), GL_STATIC_DRAW);
     make_set(visible_set_);
+    make_set(whole_set_);
     make_set(translucent_set_);
     make_set(caster_set_);
     make_set(mirrored_caster_set_);
@@ -188,7 +169,7 @@ void BoxRenderer::make_set(InstanceSet& set) {
 
 BoxRenderer::~BoxRenderer() {
     for (InstanceSet* set :
-         {&visible_set_, &translucent_set_, &caster_set_, &mirrored_caster_set_}) {
+         {&visible_set_, &whole_set_, &translucent_set_, &caster_set_, &mirrored_caster_set_}) {
         gl_.DeleteBuffers(1, &set->vbo);
         gl_.DeleteVertexArrays(1, &set->vao);
     }
@@ -211,7 +192,7 @@ void BoxRenderer::gather(const Scene& scene, const CameraView& view) {
                 continue;
             ++gathered_;
             BoxInstance b{box_matrix(*box), box->color};
-            const float radius = bounding_radius(b.model);
+            const float radius = box_bounding_radius(b.model);
             if (box->color.a >= 1.0f) {
                 opaque_.push_back(b);
                 opaque_radius_.push_back(radius);
@@ -227,7 +208,9 @@ void BoxRenderer::gather(const Scene& scene, const CameraView& view) {
     for (const auto& [depth, b] : sort_scratch_)
         translucent_.push_back(b);
     cull(opaque_, opaque_radius_, seen, visible_);
+    split_whole(view, visible_, whole_);
     upload(visible_set_, visible_);
+    upload(whole_set_, whole_);
     upload(translucent_set_, translucent_);
 }
 
@@ -256,16 +239,18 @@ void BoxRenderer::upload(InstanceSet& set, const std::vector<BoxInstance>& boxes
     gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), boxes.data());
 }
 
-void BoxRenderer::draw_depth(const Mat4& light_view_projection, RenderStats& stats) {
-    // Only what lies in the light's box can shade what the camera sees.
-    cull(opaque_, opaque_radius_, Frustum(light_view_projection), casters_);
-    split_mirrored(casters_, mirrored_casters_);
+void BoxRenderer::draw_depth(const ShadowPass& pass, RenderStats& stats) {
+    casters_.clear();
+    for (size_t i = 0; i < opaque_.size(); ++i)
+        if (pass.casts(Vec3(opaque_[i].model[3]), opaque_radius_[i]))
+            casters_.push_back(opaque_[i]);
+    split_off(casters_, mirrored_casters_, mirrors);
     upload(caster_set_, casters_);
     upload(mirrored_caster_set_, mirrored_casters_);
     if (casters_.empty() && mirrored_casters_.empty())
         return;
     depth_program_.use();
-    depth_program_.set(u_depth_view_projection_, light_view_projection);
+    depth_program_.set(u_depth_view_projection_, pass.light_view_projection());
     // A closed box's nearest depth is that of the faces turned to the light, so the others are
     // left out: half the triangles to rasterise, the same map. The light's projection turns
     // outward faces clockwise on the map, so the counter-clockwise ones are dropped. A mirrored
@@ -279,22 +264,30 @@ void BoxRenderer::draw_depth(const Mat4& light_view_projection, RenderStats& sta
     gl_.BindVertexArray(0);
 }
 
-void BoxRenderer::split_mirrored(std::vector<BoxInstance>& boxes,
-                                 std::vector<BoxInstance>& mirrored) {
-    mirrored.clear();
+template <typename Predicate>
+void BoxRenderer::split_off(std::vector<BoxInstance>& boxes, std::vector<BoxInstance>& out,
+                            Predicate moved) {
+    out.clear();
     size_t kept = 0;
     for (const BoxInstance& b : boxes) {
-        if (glm::determinant(glm::mat3(b.model)) < 0.0f)
-            mirrored.push_back(b);
+        if (moved(b))
+            out.push_back(b);
         else
             boxes[kept++] = b;
     }
     boxes.resize(kept);
 }
 
+void BoxRenderer::split_whole(const CameraView& view, std::vector<BoxInstance>& boxes,
+                              std::vector<BoxInstance>& whole) {
+    const NearPlane near_plane(view.view_projection);
+    split_off(boxes, whole,
+              [&](const BoxInstance& b) { return mirrors(b) || near_plane.may_meet_box(b.model); });
+}
+
 void BoxRenderer::draw(const CameraView& view, const SceneLight& light, const ShadowMap* shadow,
                        RenderStats& stats) {
-    if (visible_.empty() && translucent_.empty())
+    if (visible_.empty() && whole_.empty() && translucent_.empty())
         return;
     const LitProgram& lit = shadow != nullptr ? lit_shadowed_ : lit_;
     lit.program.use();
@@ -304,7 +297,13 @@ void BoxRenderer::draw(const CameraView& view, const SceneLight& light, const Sh
         shadow->bind(lit.program, lit.shadow, 1);
     gl_.Disable(GL_BLEND);
     gl_.DepthMask(GL_TRUE);
+    // The camera's projection turns outward faces clockwise on the screen, as the light's does.
+    gl_.Enable(GL_CULL_FACE);
+    gl_.CullFace(GL_FRONT);
     draw_set(visible_set_, stats);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.CullFace(GL_BACK);
+    draw_set(whole_set_, stats);
     if (!translucent_.empty()) {
         gl_.Enable(GL_BLEND);
         gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -12,6 +12,7 @@
 #include "engine/render/render_stats.h"
 #include "engine/render/shader_program.h"
 #include "engine/render/shadow_map.h"
+#include "engine/render/view_volume.h"
 #include "engine/render/world_lighting.h"
 
 namespace engine {
@@ -29,16 +30,6 @@ struct SceneLight {
 // The first active Light of the scene, or a white sun from up, front and left.
 SceneLight find_scene_light(const Scene& scene);
 
-// The space a view-projection matrix sees, as six planes; tests spheres against it.
-class Frustum {
-public:
-    explicit Frustum(const Mat4& view_projection);
-    bool outside(const Vec3& centre, float radius) const;
-
-private:
-    Vec4 planes_[6];
-};
-
 struct BoxInstance {
     Mat4 model;
     Color color;
@@ -54,11 +45,12 @@ public:
     // Collects the scene's boxes (opaque ones, and translucent ones sorted far to near), keeps
     // those the camera can see, and uploads what changed since the last frame.
     void gather(const Scene& scene, const CameraView& view);
-    // The depth of the opaque boxes within the light's box, in or out of the camera's view,
-    // inside a ShadowMap's begin and end.
-    void draw_depth(const Mat4& light_view_projection, RenderStats& stats);
-    // Opaque boxes with depth writes, then translucent ones blended over them; shaded by `shadow`
-    // when given (drawn this frame), else lit everywhere.
+    // The depth of the opaque boxes that the pass says cast (in the light's box, in or out of the
+    // camera's view), inside a ShadowMap's begin and end.
+    void draw_depth(const ShadowPass& pass, RenderStats& stats);
+    // Opaque boxes with depth writes (their faces turned away culled), then translucent ones
+    // blended over them, all faces; shaded by `shadow` when given (drawn this frame), else lit
+    // everywhere.
     void draw(const CameraView& view, const SceneLight& light, const ShadowMap* shadow,
               RenderStats& stats);
 
@@ -91,16 +83,22 @@ private:
     void draw_set(const InstanceSet& set, RenderStats& stats);
     static void cull(const std::vector<BoxInstance>& boxes, const std::vector<float>& radii,
                      const Frustum& frustum, std::vector<BoxInstance>& out);
-    // Moves the boxes whose matrix turns space inside out from `boxes` to `mirrored`.
-    static void split_mirrored(std::vector<BoxInstance>& boxes, std::vector<BoxInstance>& mirrored);
+    // Moves the boxes that `moved` picks from `boxes` to `out`, keeping the order of both.
+    template <typename Predicate>
+    static void split_off(std::vector<BoxInstance>& boxes, std::vector<BoxInstance>& out,
+                          Predicate moved);
+    // Moves the boxes that must be drawn with all their faces (mirrored, or maybe cut open by
+    // the near plane) from `boxes` to `whole`.
+    static void split_whole(const CameraView& view, std::vector<BoxInstance>& boxes,
+                            std::vector<BoxInstance>& whole);
 
     const GlApi& gl_;
     LitProgram lit_, lit_shadowed_;
     ShaderProgram depth_program_;
     int u_depth_view_projection_;
     unsigned cube_vbo_ = 0, cube_ibo_ = 0;
-    InstanceSet visible_set_, translucent_set_, caster_set_, mirrored_caster_set_;
-    std::vector<BoxInstance> opaque_, visible_, translucent_, casters_, mirrored_casters_;
+    InstanceSet visible_set_, whole_set_, translucent_set_, caster_set_, mirrored_caster_set_;
+    std::vector<BoxInstance> opaque_, visible_, whole_, translucent_, casters_, mirrored_casters_;
     std::vector<float> opaque_radius_;
     size_t gathered_ = 0;
     std::vector<std::pair<float, BoxInstance>> sort_scratch_;

@@ -1,10 +1,12 @@
 // Model drawing. The lighting, shadow and fog are the boxes' (world_lighting, shadow_map), with
-// the mesh's corner occlusion darkening the light. Faces are not culled, as for boxes, so a model
-// mirrored by a negative scale still shows.
+// the mesh's corner occlusion darkening the light. As for boxes, the faces turned away from the
+// camera are culled (and in the shadow pass those turned away from the light), with the cull
+// reversed for a mirrored copy and left off for one the near plane may cut.
 #include "engine/render/model_renderer.h"
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <optional>
 #include <string>
 
 #include "engine/core/scene.h"
@@ -97,15 +99,17 @@ ModelRenderer::LitProgram::LitProgram(const GlApi& gl, bool es, bool shadows)
 ModelRenderer::~ModelRenderer() = default;
 
 void ModelRenderer::gather(const Scene& scene) {
-    gather(scene, nullptr);
+    gather(scene, nullptr, nullptr);
 }
 
 void ModelRenderer::gather(const Scene& scene, const CameraView& view) {
     const Frustum seen(view.view_projection);
-    gather(scene, &seen);
+    gather(scene, &seen, &view);
 }
 
-void ModelRenderer::gather(const Scene& scene, const Frustum* seen) {
+void ModelRenderer::gather(const Scene& scene, const Frustum* seen, const CameraView* view) {
+    const std::optional<NearPlane> near_plane =
+        view ? std::optional<NearPlane>(NearPlane(view->view_projection)) : std::nullopt;
     gathered_.clear();
     for (const auto& o : scene.objects()) {
         if (!o || o->destroying() || !o->active_in_hierarchy())
@@ -116,28 +120,36 @@ void ModelRenderer::gather(const Scene& scene, const Frustum* seen) {
                 continue;
             if (const GpuModelMesh* mesh = meshes_.get(m->file, m->index)) {
                 const Mat4 matrix = model_matrix(*m);
-                gathered_.push_back(
-                    Gathered{mesh, ModelInstance{matrix, m->tint}, bounding_radius(matrix, *mesh)});
+                const float radius = bounding_radius(matrix, *mesh);
+                const bool mirrored = glm::determinant(glm::mat3(matrix)) < 0.0f;
+                const bool cut = near_plane && near_plane->may_meet(Vec3(matrix[3]), radius);
+                const Faces faces = cut ? (mirrored ? Faces::AllMirrored : Faces::All)
+                                        : (mirrored ? Faces::NearMirrored : Faces::Near);
+                gathered_.push_back(Gathered{mesh, faces, ModelInstance{matrix, m->tint}, radius});
             }
         }
     }
     // Grouped by mesh; the order within a group does not matter for opaque drawing, and an
     // in-place sort keeps a steady frame free of allocations.
-    std::sort(gathered_.begin(), gathered_.end(),
-              [](const Gathered& a, const Gathered& b) { return a.mesh < b.mesh; });
+    std::sort(gathered_.begin(), gathered_.end(), [](const Gathered& a, const Gathered& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.faces < b.faces;
+    });
     instances_.clear();
-    batch(seen, batches_);
+    if (seen != nullptr)
+        batch([seen](const Vec3& c, float r) { return !seen->outside(c, r); }, batches_);
+    else
+        batch({}, batches_);
     visible_count_ = instances_.size();
     upload_instances(0);
 }
 
-void ModelRenderer::batch(const Frustum* keep, std::vector<Batch>& out) {
+void ModelRenderer::batch(const Keep& keep, std::vector<Batch>& out) {
     out.clear();
     for (const Gathered& g : gathered_) {
-        if (keep != nullptr && keep->outside(Vec3(g.instance.model[3]), g.radius))
+        if (keep && !keep(Vec3(g.instance.model[3]), g.radius))
             continue;
-        if (out.empty() || out.back().mesh != g.mesh)
-            out.push_back(Batch{g.mesh, instances_.size(), 0});
+        if (out.empty() || out.back().mesh != g.mesh || out.back().faces != g.faces)
+            out.push_back(Batch{g.mesh, g.faces, instances_.size(), 0});
         ++out.back().count;
         instances_.push_back(g.instance);
     }
@@ -171,41 +183,50 @@ void ModelRenderer::draw(const CameraView& view, const SceneLight& light, const 
         shadow->bind(lit.program, lit.shadow, 1);
     gl_.Disable(GL_BLEND);
     gl_.DepthMask(GL_TRUE);
-    draw_batches(batches_, false, stats);
+    draw_batches(batches_, Pass::Lit, stats);
 }
 
-void ModelRenderer::draw_depth(const Mat4& light_view_projection, RenderStats& stats) {
+void ModelRenderer::draw_depth(const ShadowPass& pass, RenderStats& stats) {
     if (gathered_.empty())
         return;
-    // Only what lies in the light's box can shade what the camera sees: those go after the
-    // models in view in the instance buffer.
+    // The casters go after the models in view in the instance buffer.
     instances_.resize(visible_count_);
-    const Frustum light_box(light_view_projection);
-    batch(&light_box, caster_batches_);
+    batch([&pass](const Vec3& c, float r) { return pass.casts(c, r); }, caster_batches_);
     upload_instances(visible_count_);
     if (caster_batches_.empty())
         return;
     depth_.use();
-    depth_.set(u_depth_view_projection_, light_view_projection);
-    draw_batches(caster_batches_, true, stats);
+    depth_.set(u_depth_view_projection_, pass.light_view_projection());
+    draw_batches(caster_batches_, Pass::Depth, stats);
 }
 
 void ModelRenderer::draw_geometry() {
     RenderStats ignored;
-    draw_batches(batches_, false, ignored);
+    draw_batches(batches_, Pass::Geometry, ignored);
 }
 
-void ModelRenderer::draw_batches(const std::vector<Batch>& batches, bool shape_only,
-                                 RenderStats& stats) {
+void ModelRenderer::draw_batches(const std::vector<Batch>& batches, Pass pass, RenderStats& stats) {
     gl_.BindBuffer(GL_ARRAY_BUFFER, instance_buffer_.id);
     for (const Batch& b : batches) {
-        const GpuModelMesh::Part& part = shape_only ? b.mesh->shape : b.mesh->drawn;
+        // Both projections turn outward faces clockwise on their target, as for boxes: culling
+        // GL_FRONT drops those turned away. The light's near plane is far behind every caster.
+        const bool cut = b.faces == Faces::All || b.faces == Faces::AllMirrored;
+        const bool mirrored = b.faces == Faces::NearMirrored || b.faces == Faces::AllMirrored;
+        if (pass == Pass::Geometry || (pass == Pass::Lit && cut)) {
+            gl_.Disable(GL_CULL_FACE);
+        } else {
+            gl_.Enable(GL_CULL_FACE);
+            gl_.CullFace(mirrored ? GL_BACK : GL_FRONT);
+        }
+        const GpuModelMesh::Part& part = pass == Pass::Depth ? b.mesh->shape : b.mesh->drawn;
         gl_.BindVertexArray(part.vao);
         point_model_instances(gl_, b.first);
         gl_.DrawElementsInstanced(GL_TRIANGLES, part.index_count, GL_UNSIGNED_INT, nullptr,
                                   GLsizei(b.count));
         stats.add_draw(b.count, size_t(part.index_count) / 3);
     }
+    gl_.Disable(GL_CULL_FACE);
+    gl_.CullFace(GL_BACK);
     gl_.BindVertexArray(0);
 }
 

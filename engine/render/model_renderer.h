@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -37,16 +38,17 @@ public:
     // uploaded here.
     void gather(const Scene& scene, const CameraView& view);
     void gather(const Scene& scene);
-    // The kept models, lit, with depth writes; shaded by `shadow` when given (drawn this frame),
-    // else lit everywhere. Each draw call is counted in `stats`.
+    // The kept models, lit, with depth writes, their faces turned away from the camera culled;
+    // shaded by `shadow` when given (drawn this frame), else lit everywhere. Each draw call is
+    // counted in `stats`.
     void draw(const CameraView& view, const SceneLight& light, const ShadowMap* shadow,
               RenderStats& stats);
-    // The depth of the gathered models within the light's box, in view or not, through the
-    // renderer's own depth shader, as seen by `light_view_projection`; the caller binds the depth
-    // target and sets the viewport.
-    void draw_depth(const Mat4& light_view_projection, RenderStats& stats);
-    // The kept geometry with the program the caller has bound: its inputs at the locations of
-    // model_attrib (position 0, instance matrix columns 4..7).
+    // The depth of the gathered models that the pass says cast (in the light's box, in view or
+    // not), through the renderer's own depth shader, from the faces turned to the light only;
+    // the caller binds the depth target and sets the viewport.
+    void draw_depth(const ShadowPass& pass, RenderStats& stats);
+    // The kept geometry, every face, with the program the caller has bound: its inputs at the
+    // locations of model_attrib (position 0, instance matrix columns 4..7).
     void draw_geometry();
 
     // The scene's drawable models, in view or not; those kept; the calls that draw them.
@@ -74,15 +76,22 @@ private:
         LightingUniforms lighting;
         ShadowUniforms shadow;
     };
+    // Which faces of a copy are drawn: its outward faces wind counter-clockwise in the mesh, so
+    // the faces turned away are culled, the other way round when its matrix mirrors it, and in
+    // view none when the camera's near plane may cut it open (its inside shows through the cut).
+    enum class Faces : uint8_t { Near, NearMirrored, All, AllMirrored };
     struct Batch {
         const GpuModelMesh* mesh;
+        Faces faces;
         size_t first, count;
     };
     struct Gathered {
         const GpuModelMesh* mesh;
+        Faces faces;
         ModelInstance instance;
         float radius; // of a sphere about the instance's origin that holds it
     };
+    enum class Pass { Lit, Depth, Geometry };
     // The instance buffer, made before the mesh cache that binds it into every mesh's VAO.
     struct Buffer {
         explicit Buffer(const GlApi& gl) : gl(gl) { gl.GenBuffers(1, &id); }
@@ -92,14 +101,16 @@ private:
         const GlApi& gl;
         unsigned id = 0;
     };
-    void gather(const Scene& scene, const Frustum* seen);
-    // Appends the gathered instances that `keep` does not leave out (all, without it) to
-    // instances_, as batches of one mesh.
-    void batch(const Frustum* keep, std::vector<Batch>& out);
+    void gather(const Scene& scene, const Frustum* seen, const CameraView* view);
+    // Appends the gathered instances whose sphere `keep` keeps (all, without it) to instances_,
+    // as batches of one mesh.
+    using Keep = std::function<bool(const Vec3& centre, float radius)>;
+    void batch(const Keep& keep, std::vector<Batch>& out);
     // Instances from `from` on, into the instance buffer at the same place.
     void upload_instances(size_t from);
-    // The meshes as drawn, or (`shape_only`) their bare shape, for depth.
-    void draw_batches(const std::vector<Batch>& batches, bool shape_only, RenderStats& stats);
+    // The meshes as drawn, or for depth their bare shape; the faces culled as the pass needs
+    // (none for the caller's own program).
+    void draw_batches(const std::vector<Batch>& batches, Pass pass, RenderStats& stats);
 
     const GlApi& gl_;
     LitProgram lit_, lit_shadowed_;

@@ -52,9 +52,9 @@ struct Renderer::Parts {
     // joins with one line here.
     std::vector<ShadowCaster> shadow_casters{
         {[this] { return boxes.opaque_count() > 0; },
-         [this](const Mat4& light, RenderStats& stats) { boxes.draw_depth(light, stats); }},
+         [this](const ShadowPass& pass, RenderStats& stats) { boxes.draw_depth(pass, stats); }},
         {[this] { return models.model_count() > 0; },
-         [this](const Mat4& light, RenderStats& stats) { models.draw_depth(light, stats); }}};
+         [this](const ShadowPass& pass, RenderStats& stats) { models.draw_depth(pass, stats); }}};
     SpriteStore sprites;
     AtlasTexture font_texture;
     UiBuilder ui;
@@ -112,7 +112,7 @@ void Renderer::prepare(const Scene& scene, int width, int height, const UiHighli
 
 void Renderer::build_quads(const Scene& scene, const UiHighlight& highlight) {
     Parts& p = *parts_;
-    const ScreenSize screen{float(p.width), float(p.height)};
+    const ScreenSize screen{float(p.width), float(p.height), screen_density_};
     auto build = [&] {
         p.world_text_batch.clear();
         p.text_meshes.build(scene, p.view, p.world_text_batch);
@@ -220,10 +220,11 @@ const ShadowMap* Renderer::draw_shadow_map(const CameraView& view, const SceneLi
     }
     const ShadowFit fit =
         fit_shadow(view, light.direction, shadows_.distance, p.shadow_map->size());
+    const ShadowPass pass(fit, view, light.direction);
     p.shadow_map->begin(fit);
     for (const ShadowCaster& caster : p.shadow_casters)
         if (caster.casts())
-            caster.draw_depth(fit.view_projection, stats_);
+            caster.draw_depth(pass, stats_);
     p.shadow_map->end();
     return p.shadow_map.get();
 }

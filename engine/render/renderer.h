@@ -22,15 +22,16 @@ class Scene;
 class Log;
 class FontAtlas;
 class ShadowMap;
+class ShadowPass;
 struct CameraView;
 struct SceneLight;
 
 // Something that casts the sun's shadow: whether it has anything to cast this frame (the pass is
-// skipped when nothing has), and the drawing of its depth with the light's view-projection,
-// counted in the stats.
+// skipped when nothing has), and the drawing of its depth for the pass (the light's
+// view-projection, and which casters matter), counted in the stats.
 struct ShadowCaster {
     std::function<bool()> casts;
-    std::function<void(const Mat4& light_view_projection, RenderStats& stats)> draw_depth;
+    std::function<void(const ShadowPass& pass, RenderStats& stats)> draw_depth;
 };
 
 // The sun's shadows: whether they are drawn, the map's size in texels, and how far from the
@@ -74,6 +75,9 @@ public:
     void set_shadows(const ShadowOptions& options);
     const ShadowOptions& shadows() const { return shadows_; }
 
+    // Screen pixels per CSS pixel, for the UI's choice of arrangement (ScreenSize::density).
+    void set_screen_density(float density) { screen_density_ = density > 0.0f ? density : 1.0f; }
+
     const FontAtlas& font() const { return *font_; }
     // What the last drawn frame took: draw calls, instances, triangles.
     const RenderStats& stats() const { return stats_; }
@@ -94,6 +98,7 @@ private:
     std::unique_ptr<Parts> parts_;
     RenderStats stats_;
     ShadowOptions shadows_;
+    float screen_density_ = 1.0f;
     std::string gl_description_;
 };
 

@@ -88,6 +88,16 @@ ShadowFit fit_shadow(const CameraView& view, const Vec3& light_direction, float 
     return fit;
 }
 
+ShadowPass::ShadowPass(const ShadowFit& fit, const CameraView& view, const Vec3& light_direction)
+    : light_view_projection_(fit.view_projection), light_box_(fit.view_projection),
+      seen_(view.view_projection), light_direction_(light_direction),
+      margin_(4.0f * fit.texel_world) {}
+
+bool ShadowPass::casts(const Vec3& centre, float radius) const {
+    return !light_box_.outside(centre, radius) &&
+           !seen_.outside_swept(centre, radius + margin_, light_direction_);
+}
+
 ShadowUniforms::ShadowUniforms(const ShaderProgram& program)
     : map(program.uniform("u_shadow_map")), matrix(program.uniform("u_shadow_matrix")),
       texel(program.uniform("u_shadow_texel")) {}

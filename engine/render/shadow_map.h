@@ -10,6 +10,7 @@
 
 #include "engine/math/types.h"
 #include "engine/render/gl_api.h"
+#include "engine/render/view_volume.h"
 
 namespace engine {
 
@@ -28,6 +29,25 @@ struct ShadowFit {
 // `light_direction` is the way the light travels (unit length). `map_size` in texels.
 ShadowFit fit_shadow(const CameraView& view, const Vec3& light_direction, float distance,
                      int map_size);
+
+// What the casters draw their depth for: the light's view-projection, and which casters can
+// shade anything the camera sees.
+class ShadowPass {
+public:
+    ShadowPass(const ShadowFit& fit, const CameraView& view, const Vec3& light_direction);
+    const Mat4& light_view_projection() const { return light_view_projection_; }
+    // Whether a caster within this sphere lies in the light's box and, moved along the light,
+    // comes into the camera's view: one that does not shades nothing that is seen.
+    bool casts(const Vec3& centre, float radius) const;
+
+private:
+    Mat4 light_view_projection_;
+    Frustum light_box_, seen_;
+    Vec3 light_direction_;
+    // Added to a caster's radius against the view: the receivers' offset along their normal and
+    // the filter's reach, a few texels.
+    float margin_;
+};
 
 // The uniform locations the GLSL code declares, looked up in one program.
 struct ShadowUniforms {

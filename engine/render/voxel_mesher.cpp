@@ -70,11 +70,18 @@ void emit(VoxelMesh& mesh, const Quad& q, const std::array<VoxRgba, 256>& palett
         mesh.vertices.push_back(
             {p - mesh.size * 0.5f, normal, {rgba.r, rgba.g, rgba.b, rgba.a}, occ[k]});
     }
-    // Split along the diagonal whose ends are alike, so shading does not streak across it.
+    // Split along the diagonal whose ends are alike, so shading does not streak across it. The
+    // corners go counter-clockwise about +axis (u, v, axis are right-handed); a face turned to
+    // -axis takes them the other way round, so every triangle winds counter-clockwise seen from
+    // outside and the faces turned away from a viewer can be culled.
     static const uint32_t kSplitA[6] = {0, 1, 2, 0, 2, 3}, kSplitB[6] = {0, 1, 3, 1, 2, 3};
+    static const uint32_t kSplitAReversed[6] = {0, 2, 1, 0, 3, 2};
+    static const uint32_t kSplitBReversed[6] = {0, 3, 1, 1, 3, 2};
     const bool flip = occ[0] + occ[2] < occ[1] + occ[3];
-    for (uint32_t i : flip ? kSplitB : kSplitA)
-        mesh.indices.push_back(base + i);
+    const uint32_t* split =
+        q.side > 0 ? (flip ? kSplitB : kSplitA) : (flip ? kSplitBReversed : kSplitAReversed);
+    for (int k = 0; k < 6; ++k)
+        mesh.indices.push_back(base + split[k]);
 }
 
 bool row_matches(const std::vector<uint32_t>& mask, int size_u, int row, int from, int count,

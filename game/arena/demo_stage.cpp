@@ -75,6 +75,9 @@ void DemoStage::describe(engine::ClassInfo<DemoStage>& c) {
 
 void DemoStage::awake() {
     Main = this;
+    // The match state is class-wide: a match left for the menu must not run on in a new arena.
+    Playing = false;
+    CurrentEnemyNum = 0;
     engine::Vec3 ground = required(MainGround, "DemoStage.MainGround").transform().local_scale();
     SpawnRange = engine::Vec2(0.45f * ground.x, 0.45f * ground.z);
     LightColor = required(MainLight, "DemoStage.MainLight").color;
@@ -185,7 +188,9 @@ void DemoStage::EaseDisplays(float dt) {
 }
 
 void DemoStage::RunMatch(float now) {
-    if (engine().input().pressed(engine::Key::Tab) || switchRequested)
+    // Under the pause the match stands still, the choice of hero with it.
+    bool switch_wanted = engine().input().pressed(engine::Key::Tab) || switchRequested;
+    if (switch_wanted && !engine().paused())
         SwitchPlayer();
     engine::Object* player = CurrentPlayer.get();
     if (player != nullptr && PlayerSign) {

@@ -4,10 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/math/number_text.h"
 #include "engine/net/http_client.h"
 #include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
-#include "engine/text/name_fold.h"
 #include "game/online/player_requests.h"
 #include "game/online/required_ref.h"
 #include "game/online/score_forms.h"
@@ -116,7 +116,8 @@ void menu_kontroller::prftemizle() {
 
 void menu_kontroller::isimGiris() {
     // The name as it reads: spaces typed around it are not part of it (the server folds them too).
-    kayit_Cek(engine::trim_blanks(required(isimYazi, "menu_kontroller.isimYazi").text));
+    kayit_Cek(
+        std::string(engine::trim_blanks(required(isimYazi, "menu_kontroller.isimYazi").text)));
 }
 
 void menu_kontroller::liderKapat() {

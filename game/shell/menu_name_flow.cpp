@@ -6,16 +6,17 @@
 #include "game/shell/menu_kontroller.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/net/http_client.h"
 #include "engine/runtime/engine.h"
 #include "engine/store/settings_store.h"
 #include "engine/text/locale_text.h"
-#include "engine/text/name_fold.h"
 #include "game/online/required_ref.h"
 #include "game/online/score_forms.h"
 #include "game/shell/progress.h"
 #include "protocol/commands.h"
+#include "protocol/name_key.h"
 #include "protocol/reply.h"
 
 namespace game {
@@ -41,8 +42,13 @@ constexpr long kTooManyRequests = 429;
 // Taken as the Part of the locale reads it, and as the server keys names (any capitals, the
 // Turkish i's as one letter), so a name the server holds is never missed.
 bool taken_by(const std::string& typed, const std::string& piece) {
-    return engine::lower_case(piece) == engine::lower_case(typed) ||
-           engine::same_name(piece, typed);
+    if (engine::lower_case(piece) == engine::lower_case(typed))
+        return true;
+    try {
+        return protocol::name_key(piece) == protocol::name_key(typed);
+    } catch (const std::runtime_error&) { // no normaliser data (the browser build): case alone
+        return false;
+    }
 }
 
 // Nothing came back from a server: no connection, a timeout. A reply too large to keep is an

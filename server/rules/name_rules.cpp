@@ -7,20 +7,6 @@
 
 namespace server {
 
-bool is_invisible(char32_t c) {
-    const auto cp = static_cast<UChar32>(c);
-    // Characters that draw as blank space in most fonts without being white space: the Hangul
-    // fillers (not default-ignorable in every Unicode version), the blank Braille pattern, the
-    // Khitan filler and the musical null notehead.
-    for (const char32_t blank : {0x115F, 0x1160, 0x3164, 0xFFA0, 0x2800, 0x16FE4, 0x1D159}) {
-        if (c == blank) {
-            return true;
-        }
-    }
-    return u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
-           u_hasBinaryProperty(cp, UCHAR_BIDI_CONTROL);
-}
-
 std::optional<std::string> name_problem(std::string_view name) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
     const auto size = static_cast<std::int32_t>(name.size());

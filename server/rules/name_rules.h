@@ -3,6 +3,8 @@
 // What a player name may be. Names are stored as sent; these rules keep out what would break the
 // reply format or the page, could not be shown, or would make two names look like one.
 
+#include "protocol/name_key.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -20,8 +22,6 @@ inline constexpr std::size_t max_name_length = 32; // code points
 // separator). Empty when the name is acceptable.
 std::optional<std::string> name_problem(std::string_view name);
 
-// Whether the code point draws nothing or changes the direction of what follows: "Ali" and "Ali"
-// with a zero-width space after it would look alike on the board.
-bool is_invisible(char32_t c);
+using protocol::is_invisible;
 
 } // namespace server

@@ -119,6 +119,42 @@ TEST_F(ModelDrawing, AModelIsDrawnLitAtItsObjectAndTinted) {
     EXPECT_LT(mid.r + mid.g + mid.b, 30);
 }
 
+// The faces turned away from the camera are culled, so what shows must be the near face however
+// the copy's matrix winds it, and the inside of one the camera is in or the near plane cuts. The
+// default sun lights a face turned to the camera (-z) and not one turned away (+z).
+TEST_F(ModelDrawing, AModelShowsItsNearFaceWhateverItsMatrixAndItsInsideAroundTheCamera) {
+    VoxelModel* m = model_at({0, 0, 0}, 0);
+    Transform& camera = engine.scene().find("Camera")->transform();
+    const int near_face = at(draw(), 0.5f, 0.5f).r;
+    m->transform().set_position({0, 0, -12}); // behind the camera: turned, it sees the far face
+    camera.set_euler_angles({0, 180, 0});
+    const int far_face = at(draw(), 0.5f, 0.5f).r;
+    ASSERT_GT(near_face, far_face + 30);
+    camera.set_euler_angles({0, 0, 0});
+
+    struct Case {
+        const char* what;
+        Vec3 position, object_scale;
+        float voxel;
+        bool inside; // the camera sees the far inner face
+    };
+    const Case cases[] = {
+        {"plain", {0, 0, 0}, {1, 1, 1}, 0.5f, false},
+        {"mirrored in x", {0, 0, 0}, {-1, 1, 1}, 0.5f, false},
+        {"mirrored through its centre", {0, 0, 0}, {1, 1, 1}, -0.5f, false},
+        {"turned half round by two negative axes", {0, 0, 0}, {-1, -1, 1}, 0.5f, false},
+        {"around the camera", {0, 0, -6}, {1, 1, 1}, 5.0f, true},
+        {"mirrored around the camera", {0, 0, -6}, {1, 1, -1}, 5.0f, true},
+        {"cut by the near plane", {0, 0, -5.6f}, {1, 1, 1}, 0.5f, true},
+    };
+    for (const Case& c : cases) {
+        m->transform().set_position(c.position);
+        m->transform().set_local_scale(c.object_scale);
+        m->scale = c.voxel;
+        EXPECT_NEAR(at(draw(), 0.5f, 0.5f).r, c.inside ? far_face : near_face, 8) << c.what;
+    }
+}
+
 TEST_F(ModelDrawing, TheFilesAxesShowRightAndUpAsInTheEditorsFrontView) {
     model_at({0, 0, 0}, 1); // 2 units wide and 1 high at half a unit a voxel
     const RgbaImage image = draw();
@@ -149,12 +185,14 @@ TEST_F(ModelDrawing, CopiesOfAMeshShareOneDrawCallAndTheMeshIsBuiltOnce) {
         EXPECT_EQ(models.draw_calls(), 2u);
         EXPECT_EQ(models.mesh_count(), 2u);
         RenderStats stats;
-        models.draw(camera_view(find_main_camera(engine.scene()), 16.0f / 9.0f), SceneLight{},
-                    nullptr, stats);
+        const CameraView view = camera_view(find_main_camera(engine.scene()), 16.0f / 9.0f);
+        models.draw(view, SceneLight{}, nullptr, stats);
         EXPECT_EQ(stats.draw_calls, 2u);
         EXPECT_EQ(stats.instances, 50u);
         // The depth-only pass draws the same geometry with its own shader.
-        models.draw_depth(glm::orthoLH(-8.0f, 8.0f, -8.0f, 8.0f, -20.0f, 20.0f), stats);
+        ShadowFit fit;
+        fit.view_projection = glm::orthoLH(-8.0f, 8.0f, -8.0f, 8.0f, -20.0f, 20.0f);
+        models.draw_depth(ShadowPass(fit, view, SceneLight{}.direction), stats);
         EXPECT_EQ(gl.GetError(), unsigned(GL_NO_ERROR));
     }
 }

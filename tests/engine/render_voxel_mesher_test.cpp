@@ -119,6 +119,30 @@ TEST(VoxelMesher, HiddenFacesBetweenNeighboursAreGone) {
     EXPECT_EQ(mesh_of(apart).quad_count(), 18u);
 }
 
+// Seen from outside every triangle goes counter-clockwise, on every side, in the drawn mesh and
+// in the bare shape alike: faces turned away from a viewer may be culled.
+TEST(VoxelMesher, EveryTriangleWindsCounterClockwiseSeenFromOutside) {
+    VoxelGrid crease = filled_grid(3, 2, 3); // a post on a plate: shaded corners split quads
+    for (int x = 0; x < 3; ++x)
+        for (int z = 0; z < 3; ++z)
+            if (x != 1 || z != 1)
+                crease.set(x, 1, z, 0);
+    VoxelGrid ring = filled_grid(3, 1, 3, 2); // a hole through the middle
+    ring.set(1, 0, 1, 0);
+    for (const VoxelGrid* g : {&crease, &ring})
+        for (const VoxelMesh& m : {mesh_of(*g), mesh_voxel_shape(*g)}) {
+            ASSERT_FALSE(m.indices.empty());
+            for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+                const MeshVertex& a = m.vertices[m.indices[t]];
+                const Vec3 b = m.vertices[m.indices[t + 1]].position;
+                const Vec3 c = m.vertices[m.indices[t + 2]].position;
+                EXPECT_GT(glm::dot(glm::cross(b - a.position, c - a.position), a.normal), 0.0f)
+                    << "triangle " << t / 3 << " facing " << a.normal.x << ", " << a.normal.y
+                    << ", " << a.normal.z;
+            }
+        }
+}
+
 TEST(VoxelMesher, CornersInACreaseAreShadedAndSplitTheMerge) {
     // A post standing on the middle of a 3 x 1 x 3 plate.
     VoxelGrid g = filled_grid(3, 2, 3);

@@ -62,6 +62,11 @@ TEST_F(ArenaPauseTest, EscapeDuringAMatchPausesAndAgainContinues) {
         e.frame();
     EXPECT_EQ(e.time(), at) << "the game's time stands still";
     EXPECT_EQ(TarkelVoxel::DemoStage::CurrentEnemyNum, enemies) << "no enemy comes meanwhile";
+    auto* stage = e.scene().find_component<TarkelVoxel::DemoStage>();
+    ASSERT_NE(stage, nullptr);
+    const int32_t hero = stage->current_player_id();
+    key(Key::Tab);
+    EXPECT_EQ(stage->current_player_id(), hero) << "the hero stays while paused";
     EXPECT_TRUE(TarkelVoxel::DemoStage::Playing);
     EXPECT_EQ(e.scene().build_index(), 7);
 
@@ -86,6 +91,26 @@ TEST_F(ArenaPauseTest, ThePausesMenuButtonLeavesForTheMenuUnpaused) {
     e.frame();
     EXPECT_EQ(e.scene().build_index(), 0);
     EXPECT_FALSE(e.paused());
+}
+
+TEST_F(ArenaPauseTest, AMatchLeftForTheMenuIsOverWhenTheArenaOpensAgain) {
+    key(Key::Return);
+    for (int i = 0; i < 200; ++i) // long enough for enemies to come
+        e.frame();
+    ASSERT_GT(TarkelVoxel::DemoStage::CurrentEnemyNum, 0);
+    key(Key::Escape);
+    click("Pause/PausePanel/MenuButton");
+    e.frame();
+    ASSERT_EQ(e.scene().build_index(), 0);
+
+    e.open_scene(7);
+    for (int i = 0; i < 200; ++i)
+        e.frame();
+    EXPECT_FALSE(TarkelVoxel::DemoStage::Playing) << "the arena waits for its start again";
+    EXPECT_EQ(TarkelVoxel::DemoStage::CurrentEnemyNum, 0) << "no enemy comes before the start";
+    key(Key::Escape);
+    EXPECT_FALSE(pause_shown()) << "before the first match Escape starts it";
+    EXPECT_TRUE(TarkelVoxel::DemoStage::Playing);
 }
 
 TEST_F(ArenaPauseTest, BeforeTheFirstMatchAndAfterALossEscapeStaysTheStagesOwn) {

@@ -1,8 +1,6 @@
-// Names folded the way players read them, for the players table's unique key.
+// Names folded the way players read them.
 
-#include "server/rules/name_key.h"
-
-#include "server/rules/name_rules.h"
+#include "protocol/name_key.h"
 
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
@@ -11,7 +9,7 @@
 
 #include <stdexcept>
 
-namespace server {
+namespace protocol {
 namespace {
 
 constexpr UChar32 dotless_i = 0x0131;
@@ -75,4 +73,18 @@ std::string name_key(std::string_view name) {
     return out;
 }
 
-} // namespace server
+bool is_invisible(char32_t c) {
+    const auto cp = static_cast<UChar32>(c);
+    // Characters that draw as blank space in most fonts without being white space: the Hangul
+    // fillers (not default-ignorable in every Unicode version), the blank Braille pattern, the
+    // Khitan filler and the musical null notehead.
+    for (const char32_t blank : {0x115F, 0x1160, 0x3164, 0xFFA0, 0x2800, 0x16FE4, 0x1D159}) {
+        if (c == blank) {
+            return true;
+        }
+    }
+    return u_hasBinaryProperty(cp, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) ||
+           u_hasBinaryProperty(cp, UCHAR_BIDI_CONTROL);
+}
+
+} // namespace protocol
