@@ -2,8 +2,8 @@
 // browser's main loop driving the frames, the player's data in IndexedDB, and the score server
 // reached by the page's fetch. There is no embedded server in a page: the endpoint is the page's
 // own origin unless the address says otherwise (?server=URL, or ?server= for none).
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -21,8 +21,8 @@
 #include "engine/runtime/engine.h"
 #include "game/game_classes.h"
 #include "game/online/score_endpoint.h"
-#include "game/shell/progress.h"
 #include "game/shell/player_settings.h"
+#include "game/shell/progress.h"
 
 namespace {
 
@@ -105,10 +105,12 @@ void tick(void* arg) {
 // The page's test hook (Module.vhUi): the scene's buttons and text as laid out on the canvas.
 extern "C" EMSCRIPTEN_KEEPALIVE char* vh_page_ui(engine::Engine* game) {
     int w = 0, h = 0;
+    double css_w = 0, css_h = 0;
     emscripten_get_canvas_element_size("#canvas", &w, &h);
-    const std::string state =
-        app::page_ui_state(game->scene(), engine::ScreenSize{float(std::max(w, 1)),
-                                                              float(std::max(h, 1))});
+    emscripten_get_element_css_size("#canvas", &css_w, &css_h);
+    const float density = css_w > 0 && w > 0 ? float(w / css_w) : 1.0f;
+    const std::string state = app::page_ui_state(
+        game->scene(), engine::ScreenSize{float(std::max(w, 1)), float(std::max(h, 1)), density});
     char* out = static_cast<char*>(std::malloc(state.size() + 1));
     std::copy(state.begin(), state.end(), out);
     out[state.size()] = '\0';

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/ui/ui_draw_order.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_draw_order.h"
 
 namespace app {
 
@@ -24,14 +24,19 @@ std::string page_ui_state(const engine::Scene& scene, const engine::ScreenSize& 
         if (const auto* l = o.get_component<engine::Label>();
             l != nullptr && l->enabled && !l->text.empty()) {
             const engine::WidgetPlacement p = widget_placement(*l, screen);
-            const float size = p.portrait_font_size > 0.0f ? p.portrait_font_size : l->font_size;
+            const float size = p.arranged_font_size > 0.0f ? p.arranged_font_size : l->font_size;
             labels.push_back({{"path", o.path()},
                               {"text", l->text},
                               {"rect", rect_json(p.rect())},
                               {"size", size * p.ui_scale}});
         }
     });
+    const char* arrangement = screen.portrait()  ? "portrait"
+                              : screen.compact() ? "compact"
+                                                 : "reference";
     nlohmann::json out{{"screen", {screen.width, screen.height}},
+                       {"density", screen.density},
+                       {"arrangement", arrangement},
                        {"buttons", std::move(buttons)},
                        {"labels", std::move(labels)}};
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

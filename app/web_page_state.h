@@ -10,8 +10,9 @@
 
 namespace app {
 
-// {"screen": [w, h], "buttons": [{"path", "rect": [x0, y0, x1, y1]}], "labels": [{"path",
-// "text", "rect", "size"}]}: y up; a label's size is its drawn text height.
+// {"screen": [w, h], "density", "arrangement": "portrait" | "compact" | "reference", "buttons":
+// [{"path", "rect": [x0, y0, x1, y1]}], "labels": [{"path", "text", "rect", "size"}]}: y up; a
+// label's size is its drawn text height.
 std::string page_ui_state(const engine::Scene& scene, const engine::ScreenSize& screen);
 
 } // namespace app

@@ -184,9 +184,12 @@ private:
     bool fullscreen_;
 };
 engine::ScreenSize WindowLoop::screen() const {
-    int w = 0, h = 0;
+    int w = 0, h = 0, ww = 0, wh = 0;
     context_.drawable_size(w, h);
-    return engine::ScreenSize{float(std::max(w, 1)), float(std::max(h, 1))};
+    // The window's size is in the system's points (a page's CSS pixels), its drawable in pixels.
+    SDL_GetWindowSize(context_.window(), &ww, &wh);
+    const float density = ww > 0 && w > 0 ? float(w) / float(ww) : 1.0f;
+    return engine::ScreenSize{float(std::max(w, 1)), float(std::max(h, 1)), density};
 }
 
 engine::Vec2 WindowLoop::from_window(int x, int y) const {
@@ -336,8 +339,8 @@ void WindowLoop::sync_text_entry() {
     for_each_in_draw_order(engine_.scene(), [&](engine::Object& o) {
         const auto* f = o.get_component<engine::InputField>();
         if (f != nullptr && f->enabled && !f->destroying())
-            shown.push_back({engine::widget_rect(*f, s), f->text, f->character_limit,
-                             f->content_type});
+            shown.push_back(
+                {engine::widget_rect(*f, s), f->text, f->character_limit, f->content_type});
     });
     engine::InputField* focused = ui_.focused_field();
     const engine::ScreenRect rect =
@@ -419,6 +422,7 @@ void WindowLoop::wait_while_inactive() {
 bool WindowLoop::needs_drawing(double now) {
     const bool forced = must_draw_ || overlay_shown_ || now - drawn_at_ >= kRedrawAtLeastEvery;
     const engine::ScreenSize s = screen();
+    renderer_.set_screen_density(s.density);
     renderer_.prepare(engine_.scene(), int(s.width), int(s.height), ui_.highlight());
     if (!redraw_.should_draw(
             renderer_.placement_fingerprint(kSignatureLimit),

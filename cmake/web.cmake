@@ -47,6 +47,9 @@ target_link_options(voxelhammer_web PRIVATE
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/app/web_pre.js"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/app/web_text_entry.js"
     "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/app/web_shell.html")
+# The data file is packed at link time: a changed asset (a scene, a sound) links the page again.
+file(GLOB_RECURSE vh_web_assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET voxelhammer_web APPEND PROPERTY LINK_DEPENDS
     ${CMAKE_SOURCE_DIR}/app/web_pre.js ${CMAKE_SOURCE_DIR}/app/web_shell.html
-    ${CMAKE_SOURCE_DIR}/app/web_library.js ${CMAKE_SOURCE_DIR}/app/web_text_entry.js)
+    ${CMAKE_SOURCE_DIR}/app/web_library.js ${CMAKE_SOURCE_DIR}/app/web_text_entry.js
+    ${vh_web_assets})

@@ -56,15 +56,20 @@ def developer_group(children):
 
 
 def menu_button():
-    """The way back to the menu, pinned to the top right corner (as the arena's MENÜ)."""
+    """The way back to the menu, pinned to the top right corner (as the arena's MENÜ), thumb-sized
+    on a phone either way round."""
     where = {"anchor": [1, 1], "size": [150, 52], "offset": [-102.4, -48]}
-    return {"name": "MenuButton",
-            "components": [{"class": "Image", "sprite": "button_grey", **where},
-                           {"class": "Button", "onClick": "SceneLink.Open",
-                            "target": "MenuButton", **where},
-                           {"class": "SceneLink", "buildIndex": 0}],
-            "children": [{"name": "Text", "components": [
-                {"class": "Label", "text": "MENÜ", "fontSize": 22, **where}]}]}
+    b = {"name": "MenuButton",
+         "components": [{"class": "Image", "sprite": "button_grey", **where},
+                        {"class": "Button", "onClick": "SceneLink.Open",
+                         "target": "MenuButton", **where},
+                        {"class": "SceneLink", "buildIndex": 0}],
+         "children": [{"name": "Text", "components": [
+             {"class": "Label", "text": "MENÜ", "fontSize": 22, **where}]}]}
+    root = {"children": [b]}
+    upright(root, {"MenuButton": (TOP_RIGHT, (-200, -120), (340, 170), 60)})
+    sideways(root, {"MenuButton": (TOP_RIGHT, (-110, -65), (200, 100), 34)})
+    return b
 
 
 def placed(template, name, position, euler=None, **overrides):
@@ -590,6 +595,7 @@ def canvas(title):
         pin(popup, CENTRE),
     ]}
     upright(hud, portrait_hud())
+    sideways(hud, compact_hud())
     return hud
 
 
@@ -628,18 +634,18 @@ def portrait_hud():
         if f == 1.0:
             x -= 36  # the last badge inside the panel's edge
         p[f"Badges/Badge{i + 2}"] = (TOP, (x, -465), (64, 64), 0)
-        p[f"Badges/Badge{i + 2}/Number"] = (TOP, (x, -530), (80, 46), 46)
+        p[f"Badges/Badge{i + 2}/Number"] = (TOP, (x, -532), (80, 54), 50)
     return p
 
 
-def upright(root, places, path=""):
-    """Adds a PortraitLayout to each object of root's tree named in places (paths below root);
-    a button's text child takes its button's place."""
+def arrange(root, places, kind="PortraitLayout", path=""):
+    """Adds a screen arrangement (kind: PortraitLayout or CompactLayout) to each object of root's
+    tree named in places (paths below root); a button's text child takes its button's place."""
     for o in root.get("children", []):
         here = path + o["name"]
         if here in places:
             anchor, offset, size, font = places[here]
-            layout = {"class": "PortraitLayout", "anchor": list(anchor), "offset": list(offset),
+            layout = {"class": kind, "anchor": list(anchor), "offset": list(offset),
                       "size": list(size)}
             o["components"].append(dict(layout))
             for child in o.get("children", []):
@@ -647,7 +653,55 @@ def upright(root, places, path=""):
                     child["components"].append(dict(layout, fontSize=font))
             if font and not any(c["class"] == "Button" for c in o["components"]):
                 o["components"][-1]["fontSize"] = font
-        upright(o, places, here + "/")
+        arrange(o, places, kind, here + "/")
+
+
+def upright(root, places):
+    arrange(root, places, "PortraitLayout")
+
+
+def sideways(root, places):
+    arrange(root, places, "CompactLayout")
+
+
+# The HUD on a phone held sideways (a CompactLayout on each object): at 390 CSS px high a
+# reference pixel is 0.54 CSS px (0.52 on a 667 x 375 phone), so text is 28 or more and touch
+# targets 90 or more. The three panels and the exit share the top row within 1280 reference
+# pixels (a 16:9 phone's width); the developer panel sits under the score panel, above the
+# on-screen controls.
+def compact_hud():
+    slider = 400
+    p = {
+        "ScorePanel": (TOP_LEFT, (150, -75), (260, 130), 0),
+        "ScoreCaption": (TOP_LEFT, (150, -35), (240, 40), 28),
+        "puanSayi": (TOP_LEFT, (150, -95), (240, 60), 48),
+        "PlayerPanel": (TOP_RIGHT, (-280, -75), (260, 130), 0),
+        "PlayerCaption": (TOP_RIGHT, (-280, -35), (240, 40), 28),
+        "PlayerName": (TOP_RIGHT, (-280, -95), (240, 60), 40),
+        "ExitButton": (TOP_RIGHT, (-75, -65), (130, 100), 32),
+        "ProgressPanel": (TOP, (0, -88), (440, 160), 0),
+        "LevelTitle": (TOP, (0, -30), (420, 40), 28),
+        "ProgressFrame": (TOP, (0, -68), (slider + 6, 26), 0),
+        "Progress": (TOP, (0, -68), (slider, 20), 0),
+        "Developer/Backdrop": (TOP_LEFT, (150, -232), (260, 116), 0),
+        "Developer/Caption": (TOP_LEFT, (150, -186), (240, 24), 18),
+        "Developer/testt": (TOP_LEFT, (100, -222), (150, 40), 0),
+        "Developer/TestButton": (TOP_LEFT, (225, -222), (90, 40), 18),
+        "Developer/puanart": (TOP_LEFT, (100, -266), (150, 40), 0),
+        "Developer/AddButton": (TOP_LEFT, (225, -266), (90, 40), 18),
+        "seviyepanel/Background": (CENTRE, (0, 0), (620, 560), 0),
+        "seviyepanel/Title": (CENTRE, (0, 210), (560, 60), 40),
+        "seviyepanel/seviyeYazi": (CENTRE, (0, 80), (240, 150), 120),
+        "seviyepanel/seviyeUyari": (CENTRE, (0, -60), (560, 60), 36),
+        "seviyepanel/CloseButton": (CENTRE, (0, -190), (320, 110), 40),
+    }
+    for i, f in enumerate(BADGE_AT):
+        x = round(-slider / 2 + f * slider, 2)
+        if f == 1.0:
+            x -= 22  # the last badge inside the panel's edge
+        p[f"Badges/Badge{i + 2}"] = (TOP, (x, -108), (40, 40), 0)
+        p[f"Badges/Badge{i + 2}/Number"] = (TOP, (x, -145), (44, 30), 28)
+    return p
 
 
 # The on-screen controls, in reference pixels from the bottom corners: a cross of movement
@@ -660,6 +714,17 @@ MOVE_CENTRE = (175, 225)
 MOVE_STEP = 110
 ACTION_COLUMNS = (-75, -190)
 ACTION_ROWS = (130, 245)
+
+
+# The controls' scale on a phone is about 0.52 CSS px a reference pixel at the least (a 667 x 375
+# phone either way round): 28 is 14.6 CSS px.
+PHONE_CONTROL_FONT = 28
+
+
+def same_place(o, font):
+    """An arrangement that keeps o's own widget placement and only sets the text size."""
+    w = o["components"][0]
+    return (tuple(w["anchor"]), tuple(w.get("offset", (0, 0))), tuple(w["size"]), font)
 
 
 def controls():
@@ -677,11 +742,8 @@ def controls():
                       offset=(ACTION_COLUMNS[column], ACTION_ROWS[row]))
 
     # Shown on touch screens; out of the way once the keyboard is used and no touch was seen.
-    return {"name": "Controls",
-            "components": [{"class": "TouchControls"},
-                           {"class": "CanvasScaler", "screenMatchMode": "MatchWidthOrHeight",
-                            "matchWidthOrHeight": 0.5}],
-            "children": [
+    # On a phone either way round the letters grow to a legible size in the same places.
+    buttons = [
         move("Forward", "W", 0, 1, "ileribas", "ilericek"),
         move("Back", "S", 0, -1, "geribas", "gericek"),
         move("Left", "A", -1, 0, "solbas", "solcek"),
@@ -690,7 +752,15 @@ def controls():
         action("Throw", "button_red", "AT", 1, 0, "atisbas", "atiscek"),
         action("Dash", "button", "ATIL", 0, 1, "atilbas", "atilcek"),
         action("Attack2", "button_grey", "VUR", 1, 1, "vurbas", "vurcek"),
-    ]}
+    ]
+    for b in buttons:
+        for kind in ("PortraitLayout", "CompactLayout"):
+            arrange(b, {"Text": same_place(b["children"][0], PHONE_CONTROL_FONT)}, kind)
+    return {"name": "Controls",
+            "components": [{"class": "TouchControls"},
+                           {"class": "CanvasScaler", "screenMatchMode": "MatchWidthOrHeight",
+                            "matchWidthOrHeight": 0.5}],
+            "children": buttons}
 
 
 def controller(n):
@@ -1157,6 +1227,20 @@ def chest_room():
         pin(label("Hint", "SANDIKLARI TOPLA, KAPI AÇILSIN", (0.5, 0.94), (700, 36), 26, CAPTION,
                   overflow="Shrink"), TOP),
     ]}
+    # Upright the chest count takes the score panel's place of the levels and the hint a line of
+    # its own under the top row; sideways the hint sits under the top row, between the corners.
+    upright(hud, {
+        "ChestPanel": (TOP_LEFT, (300, -130), (560, 220), 0),
+        "ChestCaption": (TOP_LEFT, (300, -60), (540, 70), 50),
+        "sandikyazi": (TOP_LEFT, (300, -160), (540, 110), 90),
+        "Hint": (TOP, (0, -330), (1240, 80), 50),
+    })
+    sideways(hud, {
+        "ChestPanel": (TOP_LEFT, (150, -75), (260, 130), 0),
+        "ChestCaption": (TOP_LEFT, (150, -35), (240, 40), 28),
+        "sandikyazi": (TOP_LEFT, (150, -95), (240, 60), 48),
+        "Hint": (TOP, (0, -110), (560, 50), 28),
+    })
     return {"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "position": cam,
          "euler": [CAMERA_TILT, 0, 0],

@@ -112,7 +112,7 @@ void Renderer::prepare(const Scene& scene, int width, int height, const UiHighli
 
 void Renderer::build_quads(const Scene& scene, const UiHighlight& highlight) {
     Parts& p = *parts_;
-    const ScreenSize screen{float(p.width), float(p.height)};
+    const ScreenSize screen{float(p.width), float(p.height), screen_density_};
     auto build = [&] {
         p.world_text_batch.clear();
         p.text_meshes.build(scene, p.view, p.world_text_batch);

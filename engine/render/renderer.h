@@ -75,6 +75,9 @@ public:
     void set_shadows(const ShadowOptions& options);
     const ShadowOptions& shadows() const { return shadows_; }
 
+    // Screen pixels per CSS pixel, for the UI's choice of arrangement (ScreenSize::density).
+    void set_screen_density(float density) { screen_density_ = density > 0.0f ? density : 1.0f; }
+
     const FontAtlas& font() const { return *font_; }
     // What the last drawn frame took: draw calls, instances, triangles.
     const RenderStats& stats() const { return stats_; }
@@ -95,6 +98,7 @@ private:
     std::unique_ptr<Parts> parts_;
     RenderStats stats_;
     ShadowOptions shadows_;
+    float screen_density_ = 1.0f;
     std::string gl_description_;
 };
 

@@ -166,8 +166,8 @@ void UiBuilder::draw_input_field(const InputField& field, const ObjectState& st,
     const float pad = std::min(12.0f * s, r.size().x * 0.25f);
     const bool empty = field.text.empty();
     TextStyle style;
-    const float font = st.placement.portrait_font_size > 0.0f ? st.placement.portrait_font_size
-                                                              : 30.0f;
+    const float font =
+        st.placement.arranged_font_size > 0.0f ? st.placement.arranged_font_size : 30.0f;
     style.size = std::min(r.size().y * 0.5f, font * s);
     style.color = (empty ? kPlaceholder : kFieldText) * st.tint;
     style.italic = empty;
@@ -212,7 +212,7 @@ void lay_out_label(const FontAtlas& font, const Label& label, const WidgetPlacem
     TextStyle style;
     style.color = label.color * tint;
     const float font_size =
-        placement.portrait_font_size > 0.0f ? placement.portrait_font_size : label.font_size;
+        placement.arranged_font_size > 0.0f ? placement.arranged_font_size : label.font_size;
     style.size = font_size;
     const ScreenRect& r = placement.unscaled;
     const float s = placement.ui_scale;
@@ -220,9 +220,8 @@ void lay_out_label(const FontAtlas& font, const Label& label, const WidgetPlacem
                 s};
     parse_rich_text(label.text, style, chars);
     if (label.overflow == LabelOverflow::Shrink) {
-        const float floor = font_size > 0.0f
-                                ? std::clamp(label.min_font_size / font_size, 0.0f, 1.0f)
-                                : 1.0f;
+        const float floor =
+            font_size > 0.0f ? std::clamp(label.min_font_size / font_size, 0.0f, 1.0f) : 1.0f;
         box.scale = fit_text_scale(font, chars, box, s * floor, scratch);
     }
     if (label.overflow != LabelOverflow::Wrap)

@@ -7,8 +7,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
-#include "engine/ui/portrait_layout.h"
 #include "engine/ui/scene_link.h"
+#include "engine/ui/screen_arrangement.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/touch_controls.h"
 
@@ -23,6 +23,7 @@ void register_ui_classes(ClassRegistry& registry) {
     registry.add<SceneLink>("SceneLink");
     registry.add<CanvasScaler>("CanvasScaler");
     registry.add<PortraitLayout>("PortraitLayout");
+    registry.add<CompactLayout>("CompactLayout");
     registry.add<TouchControls>("TouchControls");
 }
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/canvas_scaler.h"
-#include "engine/ui/portrait_layout.h"
+#include "engine/ui/screen_arrangement.h"
 #include "engine/ui/widget.h"
 
 namespace engine {
@@ -49,11 +49,18 @@ AxisPlacement place_axis(float frame_min, float frame_length, float anchor, floa
 
 } // namespace
 
-const PortraitLayout* portrait_layout(const Widget& widget, const ScreenSize& screen) {
-    if (screen.height <= screen.width)
-        return nullptr;
-    const auto* p = widget.object().get_component<PortraitLayout>();
-    return p != nullptr && p->enabled && !p->destroying() ? p : nullptr;
+bool ScreenSize::compact() const {
+    const float d = density > 0.0f ? density : 1.0f;
+    return !portrait() && (width / d < kCompactWidth || height / d < kCompactHeight);
+}
+
+const ScreenArrangement* screen_arrangement(const Widget& widget, const ScreenSize& screen) {
+    const ScreenArrangement* a = nullptr;
+    if (screen.portrait())
+        a = widget.object().get_component<PortraitLayout>();
+    else if (screen.compact())
+        a = widget.object().get_component<CompactLayout>();
+    return a != nullptr && a->enabled && !a->destroying() ? a : nullptr;
 }
 
 float widget_ui_scale(const Widget& widget, const ScreenSize& screen) {
@@ -82,11 +89,11 @@ WidgetPlacement widget_placement(const Widget& widget, const ScreenSize& screen)
     const ScreenRect frame = anchor_frame(widget, screen);
     const Vec2 fs = frame.size();
     const Vec3 scale = widget.object().transform().lossy_scale();
-    const PortraitLayout* portrait = portrait_layout(widget, screen);
-    const Vec2 anchor = portrait ? portrait->anchor : widget.anchor;
-    const Vec2 anchor_max = portrait ? portrait->anchor_max : widget.anchor_max;
-    const Vec2 offset = portrait ? portrait->offset : widget.offset;
-    const Vec2 wanted = portrait ? portrait->size : widget.size;
+    const ScreenArrangement* arranged = screen_arrangement(widget, screen);
+    const Vec2 anchor = arranged ? arranged->anchor : widget.anchor;
+    const Vec2 anchor_max = arranged ? arranged->anchor_max : widget.anchor_max;
+    const Vec2 offset = arranged ? arranged->offset : widget.offset;
+    const Vec2 wanted = arranged ? arranged->size : widget.size;
     AxisPlacement x = place_axis(frame.min.x, fs.x, anchor.x, anchor_max.x, anchor_max.x >= 0.0f,
                                  offset.x, wanted.x, widget.pivot.x, s);
     AxisPlacement y = place_axis(frame.min.y, fs.y, anchor.y, anchor_max.y, anchor_max.y >= 0.0f,
@@ -95,7 +102,7 @@ WidgetPlacement widget_placement(const Widget& widget, const ScreenSize& screen)
     const Vec2 size{x.length, y.length};
     return WidgetPlacement{
         ScreenRect{at - widget.pivot * size, at + (Vec2(1.0f) - widget.pivot) * size}, at,
-        glm::abs(Vec2(scale.x, scale.y)), s, portrait ? portrait->font_size : 0.0f};
+        glm::abs(Vec2(scale.x, scale.y)), s, arranged ? arranged->font_size : 0.0f};
 }
 
 ScreenRect widget_rect(const Widget& widget, const ScreenSize& screen) {

@@ -1,7 +1,7 @@
-// Every real scene laid out at the window shapes the game meets (16:9, 4:3, a 19.5:9 phone and
-// portrait): what a panel holds lies inside it, every widget lies on the screen, the widgets that
-// stand side by side do not overlap, and the on-screen controls stay clear of each other and of
-// the banner strip.
+// Every real scene laid out at the window shapes the game meets (16:9, 4:3, a 19.5:9 phone,
+// portrait, and phones held sideways): what a panel holds lies inside it, every widget lies on the
+// screen, the widgets that stand side by side do not overlap, and the on-screen controls stay clear
+// of each other and of the banner strip.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,8 +90,12 @@ struct Aspect {
     ScreenSize screen;
     const char* name;
 };
-const Aspect kAspects[] = {
-    {{1280, 720}, "16:9"}, {{960, 720}, "4:3"}, {{1560, 720}, "19.5:9"}, {{720, 1280}, "portrait"}};
+const Aspect kAspects[] = {{{1280, 720}, "16:9"},
+                           {{960, 720}, "4:3"},
+                           {{1560, 720}, "19.5:9"},
+                           {{720, 1280}, "portrait"},
+                           {{2532, 1170, 3}, "a phone sideways"},
+                           {{1334, 750, 2}, "a small phone sideways"}};
 
 bool inside(const ScreenRect& inner, const ScreenRect& outer) {
     return inner.min.x >= outer.min.x - kSlack && inner.min.y >= outer.min.y - kSlack &&

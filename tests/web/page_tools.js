@@ -40,6 +40,7 @@ async function uiState(page) {
     const css = r => ({ x: c.left + r[0] * sx, y: c.top + (ui.screen[1] - r[3]) * sy,
                         width: (r[2] - r[0]) * sx, height: (r[3] - r[1]) * sy });
     return {
+      arrangement: ui.arrangement, density: ui.density,
       buttons: ui.buttons.map(b => ({ path: b.path, ...css(b.rect) })),
       labels: ui.labels.map(l => ({ path: l.path, text: l.text, size: l.size * sy, ...css(l.rect) }))
     };

@@ -4,7 +4,9 @@
 // a server the page says it plays offline. On a phone held upright: the menu's and the name
 // panel's buttons are touch-sized and their text legible, a tap on the name field focuses the
 // page's input and what is typed there reaches the game, a repeat visit fetches no game file
-// again and the page starts with the network off. Screenshots of the phone upright and turned.
+// again and the page starts with the network off. On a phone upright and sideways, every scene
+// and panel a player reaches has touch-sized buttons and legible text. Screenshots of the phone
+// upright and turned.
 // Usage: node web_test.js SERVER_URL SCREENSHOT_DIR (scripts/test-web runs it).
 'use strict';
 const assert = require('assert');
@@ -80,9 +82,10 @@ async function register(page, name) {
 }
 
 // Every button on screen at least MIN_TARGET tall and wide, every label's text MIN_TEXT.
-async function checkSizes(page, where) {
+async function checkSizes(page, where, arrangement) {
   const ui = await t.uiState(page);
   assert(ui.buttons.length > 0, where + ': no buttons');
+  if (arrangement) assert.strictEqual(ui.arrangement, arrangement, where + ': the arrangement');
   const small = ui.buttons.filter(b => b.height < MIN_TARGET || b.width < MIN_TARGET);
   assert.deepStrictEqual(small.map(b => `${b.path} ${b.width.toFixed(0)}x${b.height.toFixed(0)}`),
                          [], where + ': buttons under ' + MIN_TARGET + ' CSS px');
@@ -101,6 +104,8 @@ async function landscape(browser) {
   console.log(JSON.stringify({ first_frame_ms: Math.round(firstFrame),
                                load_to_frame_ms: Date.now() - start }));
   await t.sleep(1000);
+  const ui = await t.uiState(page);
+  assert.strictEqual(ui.arrangement, 'reference', 'a desktop screen keeps the landscape layout');
   const menu = await page.screenshot({ path: path.join(shots, 'web_menu.png') });
   // The menu: the yellow title and the green play button, over the dark backdrop.
   const play = t.centre(await t.button(page, 'Canvas/PlayButton'));
@@ -154,9 +159,11 @@ async function phone(browser) {
 
   await t.startLevel(page); // a registered player plays level 1
   await t.sleep(3000);
+  await checkSizes(page, 'level 1 upright', 'portrait');
   await page.screenshot({ path: path.join(shots, 'phone_portrait_level1.png') });
   await page.setViewport(t.PHONE_LANDSCAPE);
   await t.sleep(1500);
+  await checkSizes(page, 'level 1 sideways', 'compact');
   await page.screenshot({ path: path.join(shots, 'phone_landscape_level1.png') });
   assert.deepStrictEqual(page.errors, [], 'page errors');
 
@@ -181,10 +188,62 @@ async function phone(browser) {
   await page.browserContext().close();
 }
 
+// A phone either way round, and the arrangement of the game's layout each gets.
+const SHAPES = [
+  { name: 'upright', shot: 'portrait', viewport: t.PHONE_PORTRAIT, arrangement: 'portrait' },
+  { name: 'sideways', shot: 'landscape', viewport: t.PHONE_LANDSCAPE, arrangement: 'compact' },
+];
+
+// What a player opens from the menu: the button tapped, what shows it is open, the way back
+// (a button, or none for a scene left by its menu button), and a screenshot's name.
+const REACHED = [
+  { open: 'Canvas/NameButton', shown: 'Canvas/NamePanel/ConfirmButton',
+    close: 'Canvas/NamePanel/CloseButton', shot: 'name_panel' },
+  { open: 'Canvas/BoardButton', shown: 'Canvas/BoardPanel/CloseButton',
+    close: 'Canvas/BoardPanel/CloseButton', shot: 'board' },
+  { open: 'Canvas/LevelsButton', shown: 'Canvas/LevelPanel/CloseButton',
+    close: 'Canvas/LevelPanel/CloseButton', shot: 'levels' },
+  { open: 'Canvas/SettingsButton', shown: 'Canvas/BackButton', close: 'Canvas/BackButton',
+    shot: 'settings' },
+  { open: 'Canvas/ChestRoomButton', shown: 'MenuButton', close: 'MenuButton', shot: 'chest_room' },
+  { open: 'Canvas/ArenaButton', shown: 'GameOverUI/StartButton', close: 'MenuButton',
+    shot: 'arena' },
+];
+
+async function waitButton(page, path, timeout = 30000) {
+  await page.waitForFunction(p => Module.vhUi().buttons.some(b => b.path === p), { timeout }, path);
+}
+
+async function phoneScenes(browser) {
+  for (const shape of SHAPES) {
+    const page = await openPage(browser, shape.viewport);
+    await page.goto(base + '/play/?server=', { waitUntil: 'load' });
+    await t.waitFirstFrame(page);
+    await t.sleep(1000);
+    await checkSizes(page, 'the menu ' + shape.name, shape.arrangement);
+    await page.screenshot({ path: path.join(shots, `phone_${shape.shot}_menu.png`) });
+    for (const r of REACHED) {
+      await t.tapButton(page, r.open);
+      await waitButton(page, r.shown);
+      await t.sleep(700);
+      await checkSizes(page, r.shown + ' ' + shape.name, shape.arrangement);
+      if (r.shot) await page.screenshot({ path: path.join(shots, `phone_${shape.shot}_${r.shot}.png`) });
+      await t.tapButton(page, r.close);
+      await waitButton(page, 'Canvas/PlayButton');
+      await t.sleep(300);
+    }
+    assert.deepStrictEqual(page.errors, [], 'page errors ' + shape.name);
+    await page.browserContext().close();
+  }
+}
+
 (async () => {
   const browser = await t.launch();
   let failed = 0, passed = 0;
-  for (const [label, run] of [['landscape', landscape], ['phone', phone]]) {
+  const only = process.env.VH_WEB_ONLY;
+  for (const [label, run] of [['landscape', landscape], ['phone', phone],
+                              ['phone scenes', phoneScenes]]) {
+    if (only && only !== label) continue;
     try {
       await run(browser);
       passed++;
