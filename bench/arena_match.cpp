@@ -208,20 +208,27 @@ int main(int argc, char** argv) {
             return 1;
         }
         bool kill = e.time() >= next_kill;
-        double start = thread_cpu_ms();
-        // The player's strikes happen inside the frame's updates; here just before it.
+        // The cubes a kill throws are counted (untimed) so that the tuned world throws as many.
+        int thrown = 0;
+        double kill_ms = 0.0;
         if (kill) {
+            size_t before = count_blood(e.scene());
+            double kill_start = thread_cpu_ms();
+            // The player's strikes happen inside the frame's updates; here just before it.
             kill_one(e, *striker);
+            kill_ms = thread_cpu_ms() - kill_start;
+            thrown = int(count_blood(e.scene()) - before);
             ++kills;
             next_kill += kKillGap;
         }
+        double start = thread_cpu_ms();
         while (TarkelVoxel::DemoStage::CurrentEnemyNum < kHeldCount)
             stage->SpawnEnemy();
         e.frame();
         double blood_start = thread_cpu_ms();
-        frame_ms.push_back(blood_start - start);
+        frame_ms.push_back(kill_ms + blood_start - start);
         if (kill)
-            blood.death();
+            blood.death(thrown);
         blood.step(kStep);
         blood_ms.push_back(thread_cpu_ms() - blood_start);
         blood_peak = std::max(blood_peak, blood.live());

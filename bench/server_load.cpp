@@ -12,7 +12,8 @@
 //
 //     bench_server_load [--players N] [--connections N] [--seconds N] [--server-cores N]
 //                       [--wrk-threads N] [--hostile-seconds N] [--only throughput|hostile]
-//                       [--case TEXT] [--postgres URL] [--help]
+//                       [--case TEXT] [--command NAME] [--io-threads N] [--postgres URL]
+//                       [--help]
 
 #include "server/rules/name_key.h"
 #include "server/score_server.h"
@@ -25,6 +26,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -58,12 +61,16 @@ PostgreSQL beside it, given a server), then normal traffic under each hostile ca
   --only throughput|hostile
                         run one half only
   --case TEXT           only the hostile cases whose name holds TEXT
+  --command NAME        only this command in the throughput runs
+  --io-threads N        the server's I/O threads in the throughput runs (its default)
   --postgres URL        a PostgreSQL server for the second column (default
                         VH_TEST_POSTGRES_URL; scripts/with_postgres sets it)
   --help                this text
 )";
 
 struct Usage {}; // --help was asked for
+
+constexpr std::string_view commands[] = {"vericekme", "verisor", "veriguncelle"};
 
 int positive(const std::string& flag, const std::string& text) {
     char* end = nullptr;
@@ -89,6 +96,11 @@ Settings read_settings(int argc, char** argv) {
                                                                  : "unknown argument " + flag);
         }
         const std::string value = argv[++i];
+        if (flag == "--command" &&
+            std::find(std::begin(commands), std::end(commands), value) == std::end(commands)) {
+            throw std::invalid_argument("--command takes vericekme, verisor or veriguncelle, not " +
+                                        value);
+        }
         if (flag == "--only") {
             if (value != "throughput" && value != "hostile") {
                 throw std::invalid_argument("--only takes throughput or hostile, not " + value);
@@ -99,6 +111,10 @@ Settings read_settings(int argc, char** argv) {
             s.postgres = value;
         } else if (flag == "--case") {
             s.hostile_case = value;
+        } else if (flag == "--command") {
+            s.command = value;
+        } else if (flag == "--io-threads") {
+            s.io_threads = positive(flag, value);
         } else if (flag == "--players") {
             s.players = positive(flag, value);
         } else if (flag == "--connections") {
@@ -136,13 +152,13 @@ void register_players(server::PlayerStore& store, int count) {
     store.add_all(players);
 }
 
-constexpr const char* commands[] = {"vericekme", "verisor", "veriguncelle"};
-
-// The three commands against a server on `db`, in the order of `commands`.
+// The three commands (or the one asked for) against a server on `db`, in the order of
+// `commands`; a command not run has no figures.
 std::vector<Figures> run_throughput(const Settings& s, const std::string& db, const Scripts& k) {
     server::Options options;
     options.db_path = db;
     options.threads = s.connections + 8;
+    options.io_threads = s.io_threads;
     auto scores = on_server_cores(s, [&] {
         auto started = std::make_unique<server::ScoreServer>(options);
         started->start();
@@ -150,10 +166,12 @@ std::vector<Figures> run_throughput(const Settings& s, const std::string& db, co
     });
     const std::string url = scores->endpoint_url();
     run_wrk(s, 2, k.board, url); // warm up
+    const std::string* scripts[] = {&k.board, &k.check, &k.update};
     std::vector<Figures> rows;
-    rows.push_back(run_wrk(s, s.seconds, k.board, url));
-    rows.push_back(run_wrk(s, s.seconds, k.check, url));
-    rows.push_back(run_wrk(s, s.seconds, k.update, url));
+    for (std::size_t i = 0; i < std::size(commands); ++i) {
+        const bool wanted = s.command.empty() || s.command == commands[i];
+        rows.push_back(wanted ? run_wrk(s, s.seconds, *scripts[i], url) : Figures{});
+    }
     scores->stop();
     return rows;
 }
@@ -172,6 +190,10 @@ void print_throughput(const std::vector<std::string>& stores,
     }
     std::cout << '\n';
     for (std::size_t row = 0; row < std::size(commands); ++row) {
+        if (!std::any_of(columns.begin(), columns.end(),
+                         [&](const auto& column) { return !column[row].empty(); })) {
+            continue;
+        }
         std::cout << std::left << std::setw(14) << commands[row] << std::right;
         for (const auto& column : columns) {
             bench::print_cells(column[row]);

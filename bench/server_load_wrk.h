@@ -30,6 +30,8 @@ struct Settings {
     int server_cores = 4;
     int wrk_threads = 4;
     int hostile_seconds = 5;
+    int io_threads = 0;  // the server's own choice
+    std::string command; // not empty: only this command in the throughput runs
     bool throughput = true;
     bool hostile = true;
     std::string postgres;     // empty: SQLite only
@@ -177,6 +179,10 @@ inline double per_second(const Figures& f) {
 
 // One store's figures for one command: rate, p50, p99, errors.
 inline void print_cells(const Figures& f) {
+    if (f.empty()) { // not run
+        std::cout << std::setw(33) << "-";
+        return;
+    }
     std::cout << std::fixed << std::setprecision(0) << std::setw(10) << per_second(f)
               << std::setprecision(2) << std::setw(8) << f.at("p50") / 1000 << std::setw(8)
               << f.at("p99") / 1000 << std::setprecision(0) << std::setw(7) << f.at("errors");

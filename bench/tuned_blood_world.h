@@ -1,5 +1,6 @@
-// The arena's blood alone in a plain Bullet world, tuned as a program that knew it would be: a
-// death every 0.2 s throws 54 cubes (mass 0.1, half-size 0.1, one shared shape) that collide with
+// The arena's blood alone in a plain Bullet world, tuned as a program that knew it would be: each
+// death throws as many cubes as the match's did (mass 0.1, half-size 0.1, one shared shape; the
+// match throws 45 to 64 from the death and 8 to 18 from the killing blow) that collide with
 // the ground only (collision groups), lose their collider after 5 s (no contact response, no
 // group or mask: they fall on untouched) and are gone after 10 s; no continuous collision, bounds
 // updated for moving bodies only, one 0.02 s step a frame. What the arena frame is measured
@@ -18,7 +19,6 @@ namespace bench {
 
 class TunedBloodWorld {
 public:
-    static constexpr int kCubesPerDeath = 54;
     static constexpr float kMass = 0.1f;
     static constexpr float kHalf = 0.1f;
     static constexpr float kColliderLife = 5.0f;
@@ -47,12 +47,12 @@ public:
     TunedBloodWorld(const TunedBloodWorld&) = delete;
     TunedBloodWorld& operator=(const TunedBloodWorld&) = delete;
 
-    // A death somewhere on the arena's floor: its cubes fly up and out from above it.
-    void death() {
+    // A death somewhere on the arena's floor: its `cubes` fly up and out from above it.
+    void death(int cubes) {
         std::uniform_real_distribution<float> spot(-15.0f, 15.0f), unit(-1.0f, 1.0f),
             speed(1.0f, 3.0f);
         btVector3 at(spot(rng_), 1.5f, spot(rng_));
-        for (int i = 0; i < kCubesPerDeath; ++i) {
+        for (int i = 0; i < cubes; ++i) {
             btRigidBody::btRigidBodyConstructionInfo info(kMass, nullptr, &cube_, inertia_);
             info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), at);
             auto body = std::make_unique<btRigidBody>(info);

@@ -130,9 +130,10 @@ void PhysicsWorld::Impl::build(Entry& r) {
     r.pose = pose_of(*r.object);
     bool lone = r.parts.size() == 1 && &r.parts.front()->collider->object() == r.object &&
                 r.object->transform().parent() == nullptr;
-    r.single = lone ? r.parts.front() : nullptr;
+    r.single = lone ? r.parts.front()->collider : nullptr;
+    r.single_kind = lone ? r.parts.front()->kind : ShapeKind::Box;
     if (lone)
-        r.raw = raw_key(*r.single->collider, r.single->kind);
+        r.raw = raw_key(*r.single, r.single_kind);
     switch (r.kind) {
     case Kind::Static:
     case Kind::AttachedTrigger:

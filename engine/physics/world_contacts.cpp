@@ -30,7 +30,19 @@ ContactSide PhysicsWorld::Impl::side_of(const Entry& r, int child) const {
 void PhysicsWorld::Impl::scan_contacts() {
     events.clear();
     int n = dispatcher.getNumManifolds();
+    // Most manifolds are of pairs that slept through: the test reads the manifold and its two
+    // objects, fetched a few manifolds ahead.
+    constexpr int kManifoldAhead = 8;
+    constexpr int kObjectsAhead = 4;
     for (int i = 0; i < n; ++i) {
+        if (i + kManifoldAhead < n)
+            prefetch_bodies_of(dispatcher.getManifoldByIndexInternal(i + kManifoldAhead));
+        if (i + kObjectsAhead < n) {
+            const btPersistentManifold* next =
+                dispatcher.getManifoldByIndexInternal(i + kObjectsAhead);
+            prefetch_activation(next->getBody0());
+            prefetch_activation(next->getBody1());
+        }
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -51,7 +52,11 @@ struct PhysicsWorld::Impl {
     ShapeCache shape_cache; // before the records, which hold its shapes
     uint64_t next_seq = 1;
     uint32_t step_count = 0;
-    std::vector<std::unique_ptr<Entry>> records;
+    // The records live side by side in `entry_store` (slots of destroyed ones reused), so that the
+    // per-step walks over them read memory in order rather than one allocation each.
+    std::deque<Entry> entry_store;
+    std::vector<Entry*> free_entries;
+    std::vector<Entry*> records;
     std::vector<uint8_t> sleeping; // by record index: a dynamic body asleep since the last step
     std::vector<std::unique_ptr<Part>> parts;
     std::vector<Part*> pending_parts;
@@ -65,6 +70,7 @@ struct PhysicsWorld::Impl {
     // By layer: the layers it collides with.
     std::array<uint32_t, PhysicsWorld::kLayers> masks{};
     std::vector<ContactTracker::PairKey> event_keys; // scan_contacts' scratch
+    std::vector<Entry*> due;                         // sync_all's scratch
 
     // ----- records and parts (world_records.cpp)
     Entry& new_record(Kind kind, Object& object);
@@ -112,7 +118,9 @@ struct PhysicsWorld::Impl {
     // ----- taking in the game's transforms (world_sync.cpp)
     // A changed shape or body setting: true when the record was queued for a rebuild.
     bool changed(Entry& r);
-    void sync_before_step(size_t i);
+    // Every record due a look: the awake ones, and the sleeping ones whose turn it is.
+    void sync_all();
+    void sync_before_step(Entry& r);
     void sync_body(Entry& r, const Pose& now);
     void place_controller(Entry& r);
     void refresh_bounds(Entry& r);
@@ -120,6 +128,9 @@ struct PhysicsWorld::Impl {
 
     // ----- writing poses back after the step (world_step.cpp)
     void write_back(Entry& r);
+    // A root object's body whose pose was taken in before this step: nothing but Bullet moved it
+    // since, so its new pose is written without looking for a move by the game.
+    void write_root_pose(Entry& r, Transform& tf);
     // Bullet puts a body to sleep after it has rested for one delay shared by the whole process
     // (2 s); a body with a shorter delay has its rest counted up to that point once it has
     // rested its own, so it sleeps at the next step as a body that rested 2 s would.

@@ -9,14 +9,20 @@
 namespace engine {
 
 Entry& PhysicsWorld::Impl::new_record(Kind kind, Object& object) {
-    auto r = std::make_unique<Entry>();
+    Entry* r = nullptr;
+    if (free_entries.empty()) {
+        r = &entry_store.emplace_back();
+    } else {
+        r = free_entries.back();
+        free_entries.pop_back();
+    }
     r->seq = next_seq++;
     r->kind = kind;
     r->object = &object;
     r->index = records.size();
-    records.push_back(std::move(r));
+    records.push_back(r);
     sleeping.push_back(0);
-    return *records.back();
+    return *r;
 }
 
 void PhysicsWorld::Impl::destroy_record(Entry& r) {
@@ -31,11 +37,13 @@ void PhysicsWorld::Impl::destroy_record(Entry& r) {
     if (r.moved)
         std::erase(moved_controllers, &r);
     size_t i = r.index;
-    records[i] = std::move(records.back());
+    records[i] = records.back();
     records[i]->index = i;
     records.pop_back();
     sleeping[i] = sleeping.back();
     sleeping.pop_back();
+    r = Entry{};
+    free_entries.push_back(&r);
 }
 
 void PhysicsWorld::Impl::queue_build(Entry& r) {

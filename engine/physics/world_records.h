@@ -171,7 +171,9 @@ struct Entry {
     bool moved = false;       // a controller was placed anew since the last step
     Object* object = nullptr; // whose transform places it
     Rigidbody* body = nullptr;
-    Part* single = nullptr; // the only part, when it sits on this root object
+    Collider* single = nullptr; // the only part's collider, when it sits on this root object
+    ShapeKind single_kind = ShapeKind::Box;
+    uint32_t synced_for = 0; // the step whose sync last took in a dynamic body's pose
     std::unique_ptr<btCollisionObject> bt_object;
     BodyParams params;
     Pose pose;  // the transform pose last taken in or written back
@@ -207,6 +209,21 @@ struct Entry {
         return b->kind == Kind::Body && b->params.kinematic;
     }
 };
+
+// Loops over many Bullet objects are bound by memory: these fetch what the next ones will read.
+// A collision object's flags, activation state, user pointer and indices: bytes 224 to 296.
+inline void prefetch_activation(const btCollisionObject* o) {
+    const char* p = reinterpret_cast<const char*>(o);
+    __builtin_prefetch(p + 224);
+    __builtin_prefetch(p + 292);
+}
+
+// A manifold's two objects follow its point cache, from byte 848.
+inline void prefetch_bodies_of(const btPersistentManifold* m) {
+    const char* p = reinterpret_cast<const char*>(m);
+    __builtin_prefetch(p + 848);
+    __builtin_prefetch(p + 872);
+}
 
 inline Entry* record_of(const btCollisionObject* o) {
     return o == nullptr ? nullptr : static_cast<Entry*>(o->getUserPointer());

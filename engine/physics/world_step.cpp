@@ -13,8 +13,7 @@ namespace engine {
 void PhysicsWorld::step(float dt) {
     Impl& w = *impl_;
     w.prepare();
-    for (size_t i = 0; i < w.records.size(); ++i)
-        w.sync_before_step(i);
+    w.sync_all();
     w.prepare();
     w.in_step = true;
     w.world.stepSimulation(dt, 0);
@@ -66,9 +65,13 @@ void PhysicsWorld::Impl::hasten_sleep(const Entry& r, btRigidBody& body) {
 void PhysicsWorld::Impl::write_back_all() {
     nested.clear();
     btAlignedObjectArray<btRigidBody*>& bodies = world.getNonStaticRigidBodies();
-    for (int i = 0; i < bodies.size(); ++i)
+    constexpr int kAhead = 8; // bodies lie apart: the flags of one a few ahead are fetched first
+    for (int i = 0; i < bodies.size(); ++i) {
+        if (i + kAhead < bodies.size())
+            prefetch_activation(bodies[i + kAhead]);
         if (!bodies[i]->isStaticOrKinematicObject())
             write_back_if_moved(*bodies[i]);
+    }
     for (Entry* r : loose_bodies)
         write_back_if_moved(*r->rigid());
     if (nested.empty())
@@ -91,10 +94,23 @@ void PhysicsWorld::Impl::write_back_if_moved(btRigidBody& body) {
     sleeping[r.index] = active ? 0 : 1;
     if (!active)
         r.velocity_before = Vec3(0.0f);
-    if (r.object->transform().parent() == nullptr)
-        write_back(r);
-    else
+    Transform& tf = r.object->transform();
+    if (tf.parent() != nullptr)
         nested.emplace_back(depth_of(*r.object), &r);
+    else if (r.synced_for == step_count)
+        write_root_pose(r, tf);
+    else
+        write_back(r);
+}
+
+void PhysicsWorld::Impl::write_root_pose(Entry& r, Transform& tf) {
+    const btTransform& t = r.rigid()->getWorldTransform();
+    Quat rotation = glm::normalize(to_quat(t.getRotation()));
+    Vec3 position = to_vec(t.getOrigin()) - rotation * r.com;
+    // A root's local pose is its world pose.
+    tf.set_local_rotation(rotation);
+    tf.set_local_position(position);
+    r.pose = Pose{position, rotation};
 }
 
 int PhysicsWorld::Impl::depth_of(const Object& o) {

@@ -11,7 +11,7 @@ namespace engine {
 
 bool PhysicsWorld::Impl::changed(Entry& r) {
     bool lone = r.single != nullptr && r.object->transform().parent() == nullptr &&
-                raw_key(*r.single->collider, r.single->kind) == r.raw;
+                raw_key(*r.single, r.single_kind) == r.raw;
     for (Part* p : r.parts) {
         if (lone)
             break;
@@ -46,10 +46,48 @@ bool PhysicsWorld::Impl::changed(Entry& r) {
     return false;
 }
 
-void PhysicsWorld::Impl::sync_before_step(size_t i) {
-    if (sleeping[i] != 0 && (i + step_count) % kSleeperPollSteps != 0)
+namespace {
+
+void prefetch_lines(const void* p, int lines) {
+    for (int i = 0; i < lines; ++i)
+        __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
+}
+
+// A Bullet object's activation state and a body's velocity, which the look reads, lie this far in.
+void prefetch_body_state(const btCollisionObject* o) {
+    if (o == nullptr)
         return;
-    Entry& r = *records[i];
+    const char* p = reinterpret_cast<const char*>(o);
+    __builtin_prefetch(p + 232);
+    __builtin_prefetch(p + 424);
+}
+
+} // namespace
+
+void PhysicsWorld::Impl::sync_all() {
+    due.clear();
+    for (size_t i = 0; i < records.size(); ++i)
+        if (sleeping[i] == 0 || (i + step_count) % kSleeperPollSteps == 0)
+            due.push_back(records[i]);
+    // Each look reads a record and the components, object and Bullet body it points to, all in
+    // different places: the record a few looks ahead is fetched first, then what it points to.
+    constexpr size_t kRecordAhead = 8;
+    constexpr size_t kTargetsAhead = 4;
+    for (size_t k = 0; k < due.size(); ++k) {
+        if (k + kRecordAhead < due.size())
+            prefetch_lines(due[k + kRecordAhead], 4);
+        if (k + kTargetsAhead < due.size()) {
+            const Entry& next = *due[k + kTargetsAhead];
+            prefetch_lines(next.object, 3);
+            prefetch_lines(next.body, 2);
+            prefetch_lines(next.single, 2);
+            prefetch_body_state(next.bt_object.get());
+        }
+        sync_before_step(*due[k]);
+    }
+}
+
+void PhysicsWorld::Impl::sync_before_step(Entry& r) {
     if (!r.bt_object)
         return;
     bool want = wanted(r);
@@ -85,6 +123,7 @@ void PhysicsWorld::Impl::sync_before_step(size_t i) {
 
 void PhysicsWorld::Impl::sync_body(Entry& r, const Pose& now) {
     btRigidBody& body = *r.rigid();
+    r.synced_for = step_count + 1;
     if (now != r.pose) {
         r.pose = now;
         if (r.params.kinematic) {

@@ -57,24 +57,53 @@ std::optional<ConnectionLimits::Slot> ConnectionLimits::admit(const ClientAddres
     return Slot(*this, new Entry(address, from));
 }
 
+namespace {
+
+// Takes busy entries off the front of a list: they stay in it until someone looks.
+void drop_busy(Link& list) {
+    while (!list.empty() && list.next->owner->state.load() == State::busy) {
+        Entry* busy = list.next->owner;
+        busy->all.unlink();
+        busy->mine.unlink();
+    }
+}
+
+} // namespace
+
 bool ConnectionLimits::evict_one(Link& idle, Link& reading) {
-    if (idle.empty() && reading.empty()) {
-        return false;
+    for (;;) {
+        drop_busy(idle);
+        drop_busy(reading);
+        if (idle.empty() && reading.empty()) {
+            return false;
+        }
+        const bool idle_oldest =
+            reading.empty() ||
+            (!idle.empty() && idle.next->owner->since <= reading.next->owner->since);
+        Link& list = idle_oldest ? idle : reading;
+        // The list may be the address's or the front's: the entry leaves both.
+        Entry* victim = list.next->owner;
+        State was = victim->state.load();
+        victim->all.unlink();
+        victim->mine.unlink();
+        // Its connection may have made it busy meanwhile: then it stays, out of the lists.
+        if (was == State::busy || !victim->state.compare_exchange_strong(was, State::evicted)) {
+            continue;
+        }
+        ++evicting_;
+        ++victim->at->evicting;
+        if (victim->evict) {
+            victim->evict();
+        }
+        return true;
     }
-    const bool idle_oldest =
-        reading.empty() || (!idle.empty() && idle.next->owner->since <= reading.next->owner->since);
-    Link& list = idle_oldest ? idle : reading;
-    // The list may be the address's or the front's: the entry leaves both.
-    Entry* victim = list.next->owner;
-    victim->all.unlink();
-    victim->mine.unlink();
-    victim->state = State::evicted;
-    ++evicting_;
-    ++victim->at->evicting;
-    if (victim->evict) {
-        victim->evict();
+}
+
+void ConnectionLimits::mark_busy(Entry& entry) {
+    State was = entry.state.load();
+    while (was != State::evicted && was != State::busy &&
+           !entry.state.compare_exchange_weak(was, State::busy)) {
     }
-    return true;
 }
 
 void ConnectionLimits::Slot::on_evict(std::function<void()> close) {
@@ -84,12 +113,15 @@ void ConnectionLimits::Slot::on_evict(std::function<void()> close) {
 
 void ConnectionLimits::move(Entry* entry, State state) {
     std::lock_guard lock(mutex_);
-    if (entry->state == State::evicted || entry->state == state) {
+    State was = entry->state.load();
+    if (was == State::evicted || was == state) {
         return; // closing already; or still waiting, and keeps its age
     }
     entry->all.unlink();
     entry->mine.unlink();
-    entry->state = state;
+    // Only its own connection makes it busy, and that connection is here: nothing else
+    // changes it outside the lock now.
+    entry->state.store(state);
     entry->since = std::chrono::steady_clock::now();
     if (state == State::idle) {
         idle_.push_back(entry->all);

@@ -52,7 +52,9 @@ struct Entry {
     }
     ClientAddress address;
     Address* at;
-    State state = State::fresh;
+    // Set to busy without the lock, by the connection alone; every other change is made under
+    // it. A busy entry may still be in its last list until the lock's holder takes it out.
+    std::atomic<State> state = State::fresh;
     std::chrono::steady_clock::time_point since; // entered its state
     Link all;                                    // in the front's list of its state
     Link mine;                                   // in its address's list of its state
@@ -92,8 +94,9 @@ public:
         void idle() { limits_->move(entry_, connection_lists::State::idle); }
         // A request (or a TLS handshake) has begun to arrive and is not yet whole.
         void reading() { limits_->move(entry_, connection_lists::State::reading); }
-        // Its request is whole and being answered: never closed to make room.
-        void busy() { limits_->move(entry_, connection_lists::State::busy); }
+        // Its request is whole and being answered: never closed to make room. Taken without
+        // the lock, once per request.
+        void busy() { ConnectionLimits::mark_busy(*entry_); }
 
     private:
         ConnectionLimits* limits_;
@@ -111,10 +114,11 @@ public:
     bool crowded() const { return open_now_.load(std::memory_order_relaxed) >= crowded_at_; }
 
 private:
+    static void mark_busy(connection_lists::Entry& entry);
     void release(connection_lists::Entry* entry);
     void move(connection_lists::Entry* entry, connection_lists::State state);
     // Closes the connection that has been in `idle` or in `reading` longest; false when both
-    // are empty.
+    // are empty. Busy entries met on the way leave the lists.
     bool evict_one(connection_lists::Link& idle, connection_lists::Link& reading);
 
     const int total_;

@@ -131,14 +131,40 @@ template <class Stream> void HttpConnection<Stream>::await_request() {
 }
 
 template <class Stream> void HttpConnection<Stream>::read_header() {
-    slot_.reading();
     arm(request_deadline());
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(request_limits::header_bytes));
     parser_->body_limit(request_limits::body_bytes);
+    // A request usually arrives whole in one read: then it is parsed here, and the connection
+    // goes from idle to busy without being counted as receiving.
+    error_code ec;
+    if (buffer_.size() > 0) {
+        buffer_.consume(parser_->put(buffer_.data(), ec));
+        if (ec == http::error::need_more) {
+            ec = {};
+        }
+    }
+    if (ec || parser_->is_header_done()) {
+        return on_header(ec);
+    }
+    slot_.reading();
     http::async_read_header(
         stream_, buffer_, *parser_,
         [self = this->shared_from_this()](error_code ec, std::size_t) { self->on_header(ec); });
+}
+
+template <class Stream> void HttpConnection<Stream>::parse_buffered_body(error_code& ec) {
+    while (buffer_.size() > 0 && !parser_->is_done()) {
+        const std::size_t used = parser_->put(buffer_.data(), ec);
+        buffer_.consume(used);
+        if (ec == http::error::need_more) {
+            ec = {};
+            return;
+        }
+        if (ec || used == 0) {
+            return;
+        }
+    }
 }
 
 template <class Stream> void HttpConnection<Stream>::on_header(error_code ec) {
@@ -170,9 +196,16 @@ template <class Stream> void HttpConnection<Stream>::on_header(error_code ec) {
     if (request.method() == http::verb::post && !parser_->content_length() && !parser_->chunked()) {
         return refuse(411, "Content-Length required");
     }
+    if (!parser_->is_done()) {
+        parse_buffered_body(ec);
+        if (ec) {
+            return fail(ec);
+        }
+    }
     if (parser_->is_done()) {
         return dispatch();
     }
+    slot_.reading();
     if (beast::iequals(request[http::field::expect], "100-continue")) {
         asio::async_write(stream_, asio::buffer(continue_reply.data(), continue_reply.size()),
                           [self = this->shared_from_this()](error_code ec, std::size_t) {
@@ -198,6 +231,11 @@ template <class Stream> void HttpConnection<Stream>::read_body() {
 
 template <class Stream> void HttpConnection<Stream>::dispatch() {
     slot_.busy();
+    if (auto bytes = services_.routes->board_on_wire(parser_->get(), *services_.board)) {
+        const bool keep_alive = parser_->get().keep_alive();
+        parser_.reset();
+        return send_bytes(std::move(bytes), keep_alive);
+    }
     // What needs no storage is answered here, sparing the hand-over to a worker and back.
     if (auto at_once = services_.routes->answer_at_once(parser_->get(), slot_.address())) {
         parser_.reset();
@@ -230,18 +268,32 @@ template <class Stream> void HttpConnection<Stream>::send(HttpResponse response)
         return;
     }
     response_ = std::move(response);
-    http::async_write(
-        stream_, *response_,
-        [self = this->shared_from_this()](error_code ec, std::size_t) { self->on_sent(ec); });
+    http::async_write(stream_, *response_,
+                      [self = this->shared_from_this()](error_code ec, std::size_t) {
+                          const bool keep_alive = self->response_->keep_alive();
+                          self->response_.reset();
+                          self->on_sent(ec, keep_alive);
+                      });
 }
 
-template <class Stream> void HttpConnection<Stream>::on_sent(error_code ec) {
+template <class Stream>
+void HttpConnection<Stream>::send_bytes(std::shared_ptr<const std::string> bytes, bool keep_alive) {
+    if (closed_) {
+        return;
+    }
+    wire_ = std::move(bytes);
+    asio::async_write(stream_, asio::buffer(*wire_),
+                      [self = this->shared_from_this(), keep_alive](error_code ec, std::size_t) {
+                          self->wire_.reset();
+                          self->on_sent(ec, keep_alive);
+                      });
+}
+
+template <class Stream> void HttpConnection<Stream>::on_sent(error_code ec, bool keep_alive) {
     if (ec) {
         return close();
     }
-    const bool keep_alive = response_->keep_alive() && !refusing_;
-    response_.reset();
-    if (!keep_alive) {
+    if (!keep_alive || refusing_) {
         return linger();
     }
     await_request();
@@ -300,7 +352,17 @@ template <class Stream> void HttpConnection<Stream>::discard() {
 }
 
 template <class Stream> void HttpConnection<Stream>::arm(std::chrono::milliseconds timeout) {
-    deadline_.expires_after(timeout);
+    const auto now = asio::steady_timer::clock_type::now();
+    due_ = now + timeout;
+    const auto expiry = deadline_.expiry();
+    if (expiry > now && expiry <= due_) {
+        return; // a wait is pending and fires in time
+    }
+    wait_for_deadline();
+}
+
+template <class Stream> void HttpConnection<Stream>::wait_for_deadline() {
+    deadline_.expires_at(due_);
     deadline_.async_wait([self = this->shared_from_this()](error_code ec) {
         if (!ec) {
             self->on_deadline();
@@ -316,10 +378,17 @@ template <class Stream> std::chrono::milliseconds HttpConnection<Stream>::reques
 }
 
 template <class Stream> void HttpConnection<Stream>::on_deadline() {
-    // A wait that had already expired when the timer was set again still completes without
-    // an error; only the current expiry counts.
-    if (deadline_.expiry() <= asio::steady_timer::clock_type::now()) {
-        close();
+    if (closed_) {
+        return;
+    }
+    const auto now = asio::steady_timer::clock_type::now();
+    if (due_ <= now) {
+        return close();
+    }
+    // Early, for a deadline moved later since; or a wait that had expired when the timer was
+    // set again, whose successor is pending.
+    if (deadline_.expiry() <= now) {
+        wait_for_deadline();
     }
 }
 

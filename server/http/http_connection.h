@@ -33,6 +33,7 @@ struct ConnectionServices {
     HttpRoutes* routes = nullptr;
     ConnectionRegistry* registry = nullptr; // of the connection's I/O thread
     ConnectionLimits* limits = nullptr;
+    WireBoard* board = nullptr; // of the connection's I/O thread
     std::chrono::milliseconds request_timeout{10000};
     // Instead of request_timeout for a request that begins while the server is crowded.
     std::chrono::milliseconds crowded_request_timeout{1000};
@@ -60,14 +61,22 @@ private:
     void on_header(error_code ec);
     void read_body();
     void dispatch();
+    // Parses what has arrived of the body; the request may still want more.
+    void parse_buffered_body(error_code& ec);
     void send(HttpResponse response);
-    void on_sent(error_code ec);
+    // A reply already on its wire form.
+    void send_bytes(std::shared_ptr<const std::string> bytes, bool keep_alive);
+    void on_sent(error_code ec, bool keep_alive);
     void fail(error_code ec);
     // Answers and closes: the rest of the request is not read.
     void refuse(unsigned status, std::string reason);
     void linger();
     void discard();
+    // The deadline is now plus `timeout`. The timer is set again only when it would fire too
+    // late: one that fires early waits again for the deadline, so a request on a busy
+    // connection costs no timer operation.
     void arm(std::chrono::milliseconds timeout);
+    void wait_for_deadline();
     // The deadline of a request that begins now.
     std::chrono::milliseconds request_deadline() const;
     void on_deadline();
@@ -75,9 +84,11 @@ private:
     Stream stream_;
     boost::asio::any_io_executor executor_;
     boost::asio::steady_timer deadline_;
+    boost::asio::steady_timer::time_point due_; // the deadline; the timer may fire before it
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     std::optional<HttpResponse> response_;
+    std::shared_ptr<const std::string> wire_; // a reply sent as it is
     ConnectionLimits::Slot slot_;
     const ConnectionServices& services_;
     std::size_t discarded_ = 0;

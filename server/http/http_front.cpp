@@ -87,12 +87,14 @@ struct HttpFront::Running {
           routes(options, commands, board), work(options.threads, options.queue_size) {
         const auto count = static_cast<std::size_t>(io_thread_count(options));
         registries = std::vector<ConnectionRegistry>(count);
+        boards = std::vector<WireBoard>(count);
         for (std::size_t i = 0; i < count; ++i) {
             ConnectionServices s;
             s.work = &work;
             s.routes = &routes;
             s.registry = &registries[i];
             s.limits = &limits;
+            s.board = &boards[i];
             s.request_timeout = std::chrono::milliseconds(std::max(1, options.request_timeout_ms));
             s.crowded_request_timeout =
                 std::chrono::milliseconds(std::max(1, options.crowded_request_timeout_ms));
@@ -116,6 +118,7 @@ struct HttpFront::Running {
     HttpRoutes routes;
     WorkQueue work;
     std::vector<ConnectionRegistry> registries;
+    std::vector<WireBoard> boards; // each I/O thread's own
     std::vector<ConnectionServices> services;
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     std::optional<tcp::acceptor> acceptor;

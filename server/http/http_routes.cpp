@@ -7,9 +7,12 @@
 
 #include "protocol/commands.h"
 
+#include <boost/beast/core/buffers_range.hpp>
 #include <boost/beast/http/field.hpp>
+#include <boost/beast/http/serializer.hpp>
 
 #include <iostream>
+#include <stdexcept>
 #include <variant>
 
 namespace server {
@@ -30,6 +33,25 @@ std::string_view path_of(std::string_view target) {
     return target.substr(0, target.find('?'));
 }
 
+// The reply as the connection would write it: status line, header and body.
+std::string on_wire(HttpResponse& res) {
+    http::serializer<false, ReplyBody> serializer{res};
+    std::string bytes;
+    boost::beast::error_code ec;
+    while (!ec && !serializer.is_done()) {
+        serializer.next(ec, [&](boost::beast::error_code&, const auto& buffers) {
+            for (const auto buffer : boost::beast::buffers_range_ref(buffers)) {
+                bytes.append(static_cast<const char*>(buffer.data()), buffer.size());
+            }
+            serializer.consume(boost::beast::buffer_bytes(buffers));
+        });
+    }
+    if (ec) {
+        throw std::runtime_error("cannot serialise a reply: " + ec.message());
+    }
+    return bytes;
+}
+
 } // namespace
 
 HttpResponse text_response(unsigned status, std::string body, unsigned version, bool keep_alive) {
@@ -47,7 +69,9 @@ HttpRoutes::HttpRoutes(const Options& options, Commands& commands, Board& board)
       web_dir_(options.web_dir), cors_origin_(options.cors_origin),
       name_checks_(options.name_checks, rate_limit_addresses),
       registrations_(options.registrations, rate_limit_addresses),
-      wrong_kids_(options.wrong_kids, rate_limit_addresses) {
+      wrong_kids_(options.wrong_kids, rate_limit_addresses),
+      board_form_(std::string(protocol::field::command) + "=" +
+                  std::string(protocol::command::fetch_board)) {
     if (!web_dir_.empty()) {
         web_files_ = std::make_unique<WebFiles>(web_dir_);
     }
@@ -97,6 +121,29 @@ std::optional<HttpResponse> HttpRoutes::answer_at_once(const HttpRequest& reques
     auto res = text_response(200, board->reply, request.version(), request.keep_alive());
     allow_origin(res);
     return res;
+}
+
+std::shared_ptr<const std::string> HttpRoutes::board_on_wire(const HttpRequest& request,
+                                                             WireBoard& copy) {
+    if (request.version() != 11 || request.method() != http::verb::post ||
+        request.body() != board_form_ || request.target() != protocol::endpoint_path) {
+        return nullptr;
+    }
+    if (!copy.board || !board_.still_ready(*copy.board)) {
+        auto board = board_.ready();
+        if (!board) {
+            return nullptr;
+        }
+        copy = {std::move(board), nullptr, nullptr};
+    }
+    const bool keep_alive = request.keep_alive();
+    auto& bytes = keep_alive ? copy.keep_alive : copy.close;
+    if (!bytes) {
+        auto res = text_response(200, copy.board->reply, 11, keep_alive);
+        allow_origin(res);
+        bytes = std::make_shared<const std::string>(on_wire(res));
+    }
+    return bytes;
 }
 
 std::optional<HttpResponse> HttpRoutes::refuse_route(const HttpRequest& request) {

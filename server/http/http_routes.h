@@ -7,9 +7,9 @@
 #include "server/http/client_address.h"
 #include "server/http/ownership_limiter.h"
 #include "server/http/rate_limiter.h"
-#include "server/options.h"
 #include "server/http/reply_body.h"
 #include "server/http/web_files.h"
+#include "server/options.h"
 #include "server/rules/board.h"
 #include "server/rules/score_commands.h"
 
@@ -31,6 +31,14 @@ using HttpResponse = boost::beast::http::response<ReplyBody>;
 // A text/plain reply with its length set.
 HttpResponse text_response(unsigned status, std::string body, unsigned version, bool keep_alive);
 
+// An I/O thread's copy of the board command's reply as it goes on the wire, made once per board:
+// while the board stands, a board request costs a check without a lock and one write.
+struct WireBoard {
+    std::shared_ptr<const BoardSnapshot> board;
+    std::shared_ptr<const std::string> keep_alive; // HTTP/1.1 replies, status line to body
+    std::shared_ptr<const std::string> close;
+};
+
 class HttpRoutes {
 public:
     HttpRoutes(const Options& options, Commands& commands, Board& board);
@@ -43,6 +51,10 @@ public:
     // rate limit.
     std::optional<HttpResponse> answer_at_once(const HttpRequest& request,
                                                const ClientAddress& client);
+    // On an I/O thread: the whole reply of a plain HTTP/1.1 board command while the board needs
+    // no reading, from `copy` (the thread's own, made again when the board has changed);
+    // otherwise none, and the request is answered as any other.
+    std::shared_ptr<const std::string> board_on_wire(const HttpRequest& request, WireBoard& copy);
 
 private:
     HttpResponse post_command(const HttpRequest& request, const ClientAddress& client);
@@ -83,6 +95,7 @@ private:
     RateLimiter name_checks_;
     RateLimiter registrations_;
     OwnershipLimiter wrong_kids_;
+    const std::string board_form_; // "komut=vericekme", the game's board request
 };
 
 } // namespace server

@@ -74,7 +74,8 @@ struct ReplyBody {
         }
 
     private:
-        boost::optional<std::pair<const_buffers_type, bool>> read_piece(boost::beast::error_code& ec) {
+        boost::optional<std::pair<const_buffers_type, bool>>
+        read_piece(boost::beast::error_code& ec) {
             if (left_ == 0) {
                 return boost::none;
             }

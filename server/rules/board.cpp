@@ -30,7 +30,7 @@ bool may_change(const BoardSnapshot& board, int size, const std::string& key, st
     return std::find(board.keys.begin(), board.keys.end(), key) != board.keys.end();
 }
 
-std::shared_ptr<const BoardSnapshot> Board::read() {
+std::shared_ptr<BoardSnapshot> Board::read() {
     auto snapshot = std::make_shared<BoardSnapshot>();
     snapshot->lines = store_.best(size_);
     for (const BoardLine& line : snapshot->lines) {
@@ -53,6 +53,11 @@ std::shared_ptr<const BoardSnapshot> Board::ready() {
     return fresh(*elsewhere) ? cached_ : nullptr;
 }
 
+bool Board::still_ready(const BoardSnapshot& board) const {
+    const auto elsewhere = store_.changes_elsewhere();
+    return elsewhere && board.version == version_.load() && board.elsewhere == *elsewhere;
+}
+
 std::shared_ptr<const BoardSnapshot> Board::current() {
     const auto elsewhere = store_.changes_elsewhere();
     if (!elsewhere) {
@@ -68,6 +73,8 @@ std::shared_ptr<const BoardSnapshot> Board::current() {
     }
     // Read after both counts: the snapshot holds at least every write counted up to them.
     auto snapshot = read();
+    snapshot->version = version;
+    snapshot->elsewhere = *elsewhere;
     std::lock_guard lock(mutex_);
     if (!cached_ || cached_version_ < version ||
         (cached_version_ == version && cached_elsewhere_ <= *elsewhere)) {

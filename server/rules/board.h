@@ -8,6 +8,7 @@
 
 #include "server/store/player_store.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,9 @@ struct BoardSnapshot {
     std::vector<BoardLine> lines;
     std::vector<std::string> keys; // name_key of each line's name
     std::string reply;             // one "rank. name score;" piece per line
+    // The counts it was read after (see Board): while both still stand it is the board.
+    std::uint64_t version = 0;
+    std::uint64_t elsewhere = 0;
 };
 
 // "1. name 1234;" per line, ranks counting from 1.
@@ -39,12 +43,15 @@ public:
     // The same when it is at hand without reading storage, otherwise null. Never blocks on
     // storage.
     std::shared_ptr<const BoardSnapshot> ready();
+    // Whether a board ready() gave is still the board, without a lock: a copy of it kept
+    // elsewhere may be served while this holds.
+    bool still_ready(const BoardSnapshot& board) const;
     // After a write committed and before it is acknowledged: the player with this key has this
     // score now (or was registered with it).
     void written(const std::string& key, std::int32_t score);
 
 private:
-    std::shared_ptr<const BoardSnapshot> read();
+    std::shared_ptr<BoardSnapshot> read();
     // The cached board, if it is still good; under the mutex.
     bool fresh(std::uint64_t elsewhere) const;
 
@@ -52,7 +59,8 @@ private:
     const int size_;
     std::mutex mutex_;
     // Moves with every write of this server that may have changed the board.
-    std::uint64_t version_ = 0;
+    // Changed under the mutex, read without it by still_ready().
+    std::atomic<std::uint64_t> version_ = 0;
     // A snapshot is served only while both counts are the ones read before it was built, so a
     // slow rebuild can never put back a board older than the last write.
     std::uint64_t cached_version_ = 0;

@@ -9,6 +9,12 @@ namespace {
 // Bounds how long one transaction holds the write lock.
 constexpr std::size_t max_batch = 512;
 
+// The log is copied back into the file (a checkpoint) once it holds this many pages (40 MB)
+// rather than SQLite's 1,000: a checkpoint holds back the writer, and larger ones are rarer and
+// copy a page that many commits wrote once. (Copying on a thread of its own measured slower:
+// under steady writes it never caught up with the log, which then never began again.)
+constexpr int checkpoint_frames = 10000;
+
 void execute(Statement& statement) {
     statement.use().run();
 }
@@ -20,9 +26,15 @@ CommitQueue::Transaction::Transaction(Database& db)
       rollback(db.prepare("ROLLBACK")), savepoint(db.prepare("SAVEPOINT job")),
       release(db.prepare("RELEASE job")), rollback_to(db.prepare("ROLLBACK TO job")) {}
 
-CommitQueue::CommitQueue(SqlitePlayers writer, std::function<void()> after_commit)
+CommitQueue::CommitQueue(SqlitePlayers writer, std::function<void()> after_commit, LogSync* log)
     : writer_(std::move(writer)), transaction_(writer_.database()),
-      after_commit_(std::move(after_commit)), thread_([this] { write_loop(); }) {}
+      after_commit_(std::move(after_commit)), log_(log) {
+    if (log_ != nullptr) {
+        writer_.database().count_log_frames();
+        syncer_ = std::thread([this] { sync_loop(); });
+    }
+    thread_ = std::thread([this] { write_loop(); });
+}
 
 CommitQueue::~CommitQueue() {
     {
@@ -31,6 +43,14 @@ CommitQueue::~CommitQueue() {
     }
     wake_.notify_one();
     thread_.join();
+    if (syncer_.joinable()) {
+        {
+            std::lock_guard lock(sync_mutex_);
+            writer_done_ = true;
+        }
+        sync_wake_.notify_one();
+        syncer_.join();
+    }
 }
 
 void CommitQueue::run(Job job) {
@@ -66,6 +86,7 @@ void CommitQueue::write_loop() {
 void CommitQueue::write_batch(std::deque<Pending>& batch) {
     Transaction& t = transaction_;
     std::vector<std::exception_ptr> failures(batch.size());
+    bool wrote_log = false;
     try {
         execute(t.begin);
         for (std::size_t i = 0; i < batch.size(); ++i) {
@@ -80,10 +101,21 @@ void CommitQueue::write_batch(std::deque<Pending>& batch) {
                 execute(t.release);
             }
         }
+        if (log_ != nullptr) {
+            log_->defer(true);
+        }
         execute(t.commit);
+        if (log_ != nullptr) {
+            log_->defer(false);
+            wrote_log = log_->take_noted();
+        }
     } catch (...) {
         // Nothing of this batch is stored: every job fails with the reason.
         const std::exception_ptr failure = std::current_exception();
+        if (log_ != nullptr) {
+            log_->defer(false);
+            log_->take_noted();
+        }
         try {
             execute(t.rollback);
         } catch (...) {
@@ -94,14 +126,78 @@ void CommitQueue::write_batch(std::deque<Pending>& batch) {
         }
         return;
     }
+    Committed committed{std::move(batch), std::move(failures), wrote_log};
+    batch.clear();
+    if (log_ == nullptr) {
+        return acknowledge(committed, nullptr); // synced inside the commit
+    }
+    {
+        std::lock_guard lock(sync_mutex_);
+        unsynced_.push_back(std::move(committed));
+    }
+    sync_wake_.notify_one();
+    checkpoint_when_due();
+}
+
+void CommitQueue::checkpoint_when_due() {
+    Database& db = writer_.database();
+    if (db.log_frames() < checkpoint_frames) {
+        return;
+    }
+    try {
+        // Syncs the log itself before it copies: nothing here waits for the syncer.
+        db.exec("PRAGMA wal_checkpoint(PASSIVE)");
+    } catch (const std::exception&) {
+        // Tried again after the next commit; the log only grows meanwhile.
+    }
+}
+
+void CommitQueue::sync_loop() {
+    for (;;) {
+        std::deque<Committed> batches;
+        {
+            std::unique_lock lock(sync_mutex_);
+            sync_wake_.wait(lock, [this] { return writer_done_ || !unsynced_.empty(); });
+            if (unsynced_.empty()) {
+                return; // the writer is done, and everything is acknowledged
+            }
+            batches.swap(unsynced_);
+        }
+        // One sync covers every commit made before it began.
+        std::exception_ptr failure;
+        bool wrote_log = false;
+        for (const Committed& c : batches) {
+            wrote_log = wrote_log || c.sync;
+        }
+        try {
+            if (wrote_log) {
+                log_->sync();
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        for (Committed& c : batches) {
+            acknowledge(c, failure);
+        }
+    }
+}
+
+void CommitQueue::acknowledge(Committed& batch, const std::exception_ptr& sync_failure) {
+    if (sync_failure) {
+        // Committed but perhaps not durable: nothing of it may be acknowledged.
+        for (Pending& p : batch.jobs) {
+            p.done.set_exception(sync_failure);
+        }
+        return;
+    }
     if (after_commit_) {
         after_commit_();
     }
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        if (failures[i]) {
-            batch[i].done.set_exception(failures[i]);
+    for (std::size_t i = 0; i < batch.jobs.size(); ++i) {
+        if (batch.failures[i]) {
+            batch.jobs[i].done.set_exception(batch.failures[i]);
         } else {
-            batch[i].done.set_value();
+            batch.jobs[i].done.set_value();
         }
     }
 }

@@ -3,7 +3,11 @@
 // The one writer. Request threads hand it jobs and wait; it runs all waiting jobs in one
 // transaction and acknowledges them after the commit. A synced commit costs about as much as a
 // few hundred small writes, so batching is what lets durable writes keep up with many players.
+// Given a LogSync, the log's sync leaves the commit: a thread of its own syncs each committed
+// batch (one sync for however many committed meanwhile) and only then acknowledges it, while the
+// writer goes on with the next batch.
 
+#include "server/store/log_sync.h"
 #include "server/store/sqlite_players.h"
 
 #include <condition_variable>
@@ -12,6 +16,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace server {
 
@@ -19,9 +24,10 @@ class CommitQueue {
 public:
     using Job = std::function<void(SqlitePlayers&)>;
 
-    // after_commit runs on the writer thread after each commit and before any job of it is
-    // acknowledged, so whoever sees an acknowledgement also sees what follows from it.
-    CommitQueue(SqlitePlayers writer, std::function<void()> after_commit);
+    // after_commit runs after each commit is durable and before any job of it is acknowledged,
+    // so whoever sees an acknowledgement also sees what follows from it. `log`: the writer's
+    // connection was opened through it; it outlives the queue.
+    CommitQueue(SqlitePlayers writer, std::function<void()> after_commit, LogSync* log = nullptr);
     // Finishes the jobs already queued, then stops the writer.
     ~CommitQueue();
     CommitQueue(const CommitQueue&) = delete;
@@ -37,8 +43,19 @@ private:
         std::promise<void> done;
     };
 
+    // A batch committed, waiting for its log sync.
+    struct Committed {
+        std::deque<Pending> jobs;
+        std::vector<std::exception_ptr> failures;
+        bool sync = false; // the commit wrote to the log
+    };
+
     void write_loop();
     void write_batch(std::deque<Pending>& batch);
+    void sync_loop();
+    void acknowledge(Committed& batch, const std::exception_ptr& sync_failure);
+    // A checkpoint of the log into the file once it has grown long enough, on the writer.
+    void checkpoint_when_due();
 
     // The transaction's own statements, prepared once: parsing them for every job cost about as
     // much as the job's update.
@@ -50,10 +67,16 @@ private:
     SqlitePlayers writer_;
     Transaction transaction_;
     std::function<void()> after_commit_;
+    LogSync* const log_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Pending> queue_;
     bool stopping_ = false;
+    std::mutex sync_mutex_;
+    std::condition_variable sync_wake_;
+    std::deque<Committed> unsynced_;
+    bool writer_done_ = false;
+    std::thread syncer_; // with a log only
     std::thread thread_; // last: starts once the rest is ready
 };
 

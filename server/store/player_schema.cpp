@@ -149,11 +149,11 @@ void migrate_players_v2_to_v3(Database& db, const std::string& path) {
     report_rekeyed(path, 2, 3, static_cast<int>(moves.size()) - kept, kept);
 }
 
-Database open_players_database(const std::string& path, Database::Access access) {
+Database open_players_database(const std::string& path, Database::Access access, const char* vfs) {
     if (access == Database::Access::read_write) {
         check_database_file(path);
     }
-    Database db(path, access);
+    Database db(path, access, vfs);
     if (access == Database::Access::read_write && db.read_only()) {
         throw std::runtime_error("cannot open database " + path + ": the file is read-only");
     }

@@ -15,7 +15,9 @@ inline constexpr int players_schema_version = 3;
 // and its folder can be written (see check_database_file), creates the table if the file has
 // none, migrates an older version and makes one probe write. Throws SqliteError, or
 // std::runtime_error for a file that cannot be written or holds an unknown schema version.
-Database open_players_database(const std::string& path, Database::Access access);
+// `vfs`: SQLite's file system of that name instead of the default.
+Database open_players_database(const std::string& path, Database::Access access,
+                               const char* vfs = nullptr);
 
 // Version 1 keyed names by case folding alone, which kept the Turkish i's apart, and required a
 // player number. Version 2 recomputes every key with name_key, keeps the first registration of

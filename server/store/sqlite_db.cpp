@@ -101,12 +101,12 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     return *this;
 }
 
-Database::Database(const std::string& path, Access access) {
+Database::Database(const std::string& path, Access access, const char* vfs) {
     // Each connection is used by one thread at a time, so SQLite's own mutex is not needed.
     int flags = SQLITE_OPEN_NOMUTEX;
     flags |= access == Access::read_only ? SQLITE_OPEN_READONLY
                                          : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, vfs);
     if (rc != SQLITE_OK) {
         std::string what = "cannot open database " + path + ": " +
                            (db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
@@ -122,11 +122,39 @@ Database::~Database() {
     sqlite3_close_v2(db_);
 }
 
-Database::Database(Database&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+// The frame hook points at the object it was set for, so a move sets it again.
+Database::Database(Database&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)),
+      counts_frames_(std::exchange(other.counts_frames_, false)) {
+    if (counts_frames_) {
+        count_log_frames();
+    }
+}
 
 Database& Database::operator=(Database&& other) noexcept {
     std::swap(db_, other.db_);
+    std::swap(counts_frames_, other.counts_frames_);
+    if (counts_frames_) {
+        count_log_frames();
+    }
+    if (other.counts_frames_) {
+        other.count_log_frames();
+    }
     return *this;
+}
+
+void Database::count_log_frames() {
+    if (db_ == nullptr) {
+        return;
+    }
+    counts_frames_ = true;
+    sqlite3_wal_hook(
+        db_,
+        [](void* self, sqlite3*, const char*, int frames) {
+            static_cast<Database*>(self)->log_frames_ = frames;
+            return SQLITE_OK;
+        },
+        this);
 }
 
 void Database::exec(const char* sql) {

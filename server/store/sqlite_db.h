@@ -71,8 +71,9 @@ class Database {
 public:
     enum class Access { read_only, read_write };
 
-    // Opens (read-write: creating) the file; errors carry the path.
-    Database(const std::string& path, Access access);
+    // Opens (read-write: creating) the file; errors carry the path. `vfs`: SQLite's file system
+    // of that name instead of the default one.
+    Database(const std::string& path, Access access, const char* vfs = nullptr);
     ~Database();
     Database(Database&& other) noexcept;
     Database& operator=(Database&& other) noexcept;
@@ -87,9 +88,15 @@ public:
     // True when SQLite opened the file read-only although writing was asked for (a write-protected
     // file falls back to that silently).
     bool read_only() const;
+    // Frames in the log after this connection's last commit, counted from the last time it
+    // began again. Replaces SQLite's automatic checkpoints: the owner checkpoints itself.
+    int log_frames() const { return log_frames_; }
+    void count_log_frames();
 
 private:
     sqlite3* db_ = nullptr;
+    int log_frames_ = 0;
+    bool counts_frames_ = false;
 };
 
 } // namespace server

@@ -4,6 +4,8 @@
 
 #include "server/store/player_schema.h"
 
+#include <stdexcept>
+
 namespace server {
 namespace {
 
@@ -12,23 +14,22 @@ namespace {
 // again, several per write.
 constexpr const char* writer_cache = "PRAGMA cache_size = -65536"; // KiB
 
-// A checkpoint copies the log into the file and syncs it, on the writer thread and inside the
-// commit that filled the log, so it holds back that whole batch. Larger ones are rarer and copy a
-// page written by many commits once. (Copying on a thread of its own measured slower: under
-// steady writes its checkpoints never caught up with the log, which then never restarted.)
-constexpr const char* writer_checkpoint = "PRAGMA wal_autocheckpoint = 10000"; // pages, 40 MB
-
-Database open_writer(const std::string& path) {
-    Database db = open_players_database(path, Database::Access::read_write);
+Database open_writer(const std::string& path, const LogSync& log) {
+    Database db = open_players_database(path, Database::Access::read_write, log.vfs_name());
     db.exec(writer_cache);
-    db.exec(writer_checkpoint);
     return db;
 }
 
 } // namespace
 
 SqliteStore::SqliteStore(const std::string& path)
-    : lock_(path), readers_(path), writer_(SqlitePlayers(open_writer(path)), {}) {}
+    : lock_(path), readers_(path), writer_(SqlitePlayers(open_writer(path, log_)), {}, &log_) {
+    // Found at start rather than by every write's failing sync.
+    if (!log_.ready()) {
+        throw std::runtime_error("cannot open database " + path + ": its log " + path +
+                                 "-wal cannot be opened for syncing");
+    }
+}
 
 SqliteStore::~SqliteStore() {
     readers_.close_idle();
@@ -63,6 +64,10 @@ std::size_t SqliteStore::add_all(std::span<const NewPlayer> players) {
         }
     });
     return added;
+}
+
+std::uint64_t SqliteStore::log_syncs() const {
+    return log_.syncs();
 }
 
 int SqliteStore::writer_synchronous() {

@@ -32,10 +32,13 @@ public:
     // The writing connection's `PRAGMA synchronous` (2 is FULL), read on the writer thread, so
     // that the tests pin what an acknowledged write relies on.
     int writer_synchronous();
+    // Syncs of the log made outside SQLite's commits, before their writes were acknowledged.
+    std::uint64_t log_syncs() const;
 
 private:
     DatabaseLock lock_; // first taken, last released
     ReaderPool readers_;
+    LogSync log_; // the writer's file system: before the writer, which opens through it
     CommitQueue writer_;
 };
 

@@ -5,6 +5,11 @@
 
 #include "server/store/sqlite_store.h"
 
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
 
 constexpr int synchronous_full = 2;
@@ -14,6 +19,32 @@ TEST(WriterDurability, TheWriterSyncsEveryCommitInFull) {
     server::SqliteStore store(dir.file("scores.db"));
     EXPECT_GE(store.writer_synchronous(), synchronous_full);
     ASSERT_EQ(store.set_score({"Ali", "ali", 5, 100}), server::ScoreOutcome::registered);
+    EXPECT_GE(store.writer_synchronous(), synchronous_full);
+}
+
+// The log's sync is made outside the commit, while the next batch is written: each write must
+// still wait for a sync that began after its commit.
+TEST(WriterDurability, EveryAcknowledgedWriteWaitedForASyncOfTheLog) {
+    server_test::TempDir dir;
+    server::SqliteStore store(dir.file("scores.db"));
+    std::atomic<int> unsynced = 0;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 8; ++t) {
+        writers.emplace_back([&, t] {
+            const std::string name = "writer" + std::to_string(t);
+            for (int i = 0; i < 40; ++i) {
+                const auto before = store.log_syncs();
+                store.set_score({name, name, t, i});
+                if (store.log_syncs() <= before) {
+                    ++unsynced;
+                }
+            }
+        });
+    }
+    for (auto& w : writers) {
+        w.join();
+    }
+    EXPECT_EQ(unsynced.load(), 0);
     EXPECT_GE(store.writer_synchronous(), synchronous_full);
 }
 
