@@ -12,6 +12,7 @@ namespace engine {
 
 namespace {
 
+constexpr int kBodyAhead = 12;
 constexpr int kRecordAhead = 8;
 constexpr int kTargetsAhead = 4;
 
@@ -95,18 +96,22 @@ void PhysicsWorld::Impl::hasten_sleep(const Entry& r, btRigidBody& body) {
 void PhysicsWorld::Impl::write_back_all() {
     nested.clear();
     btAlignedObjectArray<btRigidBody*>& bodies = world.getNonStaticRigidBodies();
-    // The bodies, their records and objects lie apart: the flags of a body a few ahead are
-    // fetched first, then, if it will be written, its record and object.
+    // The bodies, their records and objects lie apart: the flags of a body well ahead are fetched
+    // first, then, if it will be written, its record, then its object.
     for (int i = 0; i < bodies.size(); ++i) {
-        if (i + kRecordAhead < bodies.size())
-            prefetch_activation(bodies[i + kRecordAhead]);
+        if (i + kBodyAhead < bodies.size())
+            prefetch_activation(bodies[i + kBodyAhead]);
+        if (i + kRecordAhead < bodies.size()) {
+            const btRigidBody* next = bodies[i + kRecordAhead];
+            if (next->isActive() || next->getUserIndex2() != 0)
+                if (const Entry* r = record_of(next))
+                    prefetch_record(r);
+        }
         if (i + kTargetsAhead < bodies.size()) {
             const btRigidBody* next = bodies[i + kTargetsAhead];
             if (next->isActive() || next->getUserIndex2() != 0)
-                if (const Entry* r = record_of(next)) {
-                    prefetch_record(r);
+                if (const Entry* r = record_of(next))
                     prefetch_lines(r->object, 1, 2);
-                }
         }
         if (!bodies[i]->isStaticOrKinematicObject())
             write_back_if_moved(*bodies[i]);
