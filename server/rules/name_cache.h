@@ -18,7 +18,10 @@ namespace server {
 class NameCache {
 public:
     // Some 100 bytes an entry.
-    explicit NameCache(std::size_t capacity = 131072) : capacity_(capacity) {}
+    // Its buckets are made at once: growing them would hold every reader back while they move.
+    explicit NameCache(std::size_t capacity = 131072) : capacity_(capacity) {
+        names_.reserve(capacity);
+    }
 
     // The stored name registered under this key, if it has been found before.
     std::optional<std::string> find(const std::string& key) const;

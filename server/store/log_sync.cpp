@@ -237,6 +237,11 @@ void LogSync::log_opened(const char* path) {
     log_fd_ = fd; // a failure shows at the first sync
 }
 
+bool LogSync::ready() {
+    std::lock_guard lock(mutex_);
+    return log_fd_ >= 0;
+}
+
 void LogSync::sync() {
     std::lock_guard lock(mutex_);
     if (log_fd_ < 0) {

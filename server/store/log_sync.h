@@ -35,6 +35,9 @@ public:
     // Makes the log durable up to everything written to it before the call; throws on failure.
     // Any thread.
     void sync();
+    // Whether the log has been opened with a descriptor of our own, as the writer's first
+    // commit does.
+    bool ready();
     // Syncs of the log made by sync(): a test reads them.
     std::uint64_t syncs() const { return syncs_.load(); }
 

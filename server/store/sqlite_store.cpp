@@ -4,6 +4,8 @@
 
 #include "server/store/player_schema.h"
 
+#include <stdexcept>
+
 namespace server {
 namespace {
 
@@ -21,7 +23,13 @@ Database open_writer(const std::string& path, const LogSync& log) {
 } // namespace
 
 SqliteStore::SqliteStore(const std::string& path)
-    : lock_(path), readers_(path), writer_(SqlitePlayers(open_writer(path, log_)), {}, &log_) {}
+    : lock_(path), readers_(path), writer_(SqlitePlayers(open_writer(path, log_)), {}, &log_) {
+    // Found at start rather than by every write's failing sync.
+    if (!log_.ready()) {
+        throw std::runtime_error("cannot open database " + path + ": its log " + path +
+                                 "-wal cannot be opened for syncing");
+    }
+}
 
 SqliteStore::~SqliteStore() {
     readers_.close_idle();

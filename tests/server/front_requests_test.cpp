@@ -4,6 +4,7 @@
 #include "raw_client.h"
 #include "server_fixture.h"
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -171,6 +172,43 @@ TEST_F(FrontRequests, ChunkedBodiesWithinTheLimitAreServed) {
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
     EXPECT_EQ(reply->body, "1. Ali 100;");
+}
+
+// A plain board request is answered from the I/O thread's copy of the reply on its wire form;
+// a request with another field beside komut is answered by the command. Both must be the same
+// reply, before and after the board changes, kept alive or closing.
+TEST_F(FrontRequests, TheBoardFromItsWireCopyIsTheReplyTheCommandMakes) {
+    const struct {
+        const char* what;
+        const char* headers;
+        const char* connection;
+    } cases[] = {
+        {"kept alive", "", ""},
+        {"closing", "Connection: close\r\n", "close"},
+    };
+    for (const auto& c : cases) {
+        for (const int score : {100, 700}) {
+            ASSERT_EQ(client().update("Ali", 5, score).status, 200);
+            // The first after the write reads the board; the next ones find it ready.
+            const char* bodies[] = {"komut=vericekme", "komut=vericekme",
+                                    "komut=vericekme&ignored=1"};
+            std::optional<server_test::RawReply> replies[3];
+            for (int i = 0; i < 3; ++i) {
+                RawClient raw(server().port());
+                raw.send(post_request(bodies[i], c.headers));
+                replies[i] = raw.read_reply();
+                ASSERT_TRUE(replies[i]) << c.what << " " << bodies[i];
+            }
+            const std::string board = "1. Ali " + std::to_string(score) + ";";
+            for (const auto& reply : replies) {
+                EXPECT_EQ(reply->status, 200) << c.what;
+                EXPECT_EQ(reply->body, board) << c.what;
+                EXPECT_EQ(reply->headers, replies[2]->headers) << c.what;
+            }
+            EXPECT_EQ(replies[1]->header("connection"), c.connection) << c.what;
+            EXPECT_EQ(replies[1]->header("x-content-type-options"), "nosniff") << c.what;
+        }
+    }
 }
 
 TEST_F(FrontRequests, PipelinedRequestsAreAnsweredInOrder) {

@@ -109,7 +109,8 @@ TEST_F(WebFront, CommandRepliesAllowTheConfiguredOrigin) {
     o.cors_origin = "https://play.example.test";
     start(o);
     httplib::Client http("127.0.0.1", server().port());
-    for (const char* body : {"komut=vericekme", "komut=verisor&isim="}) {
+    // The second board request is answered from the I/O thread's copy of the reply.
+    for (const char* body : {"komut=vericekme", "komut=vericekme", "komut=verisor&isim="}) {
         auto res = http.Post("/gamedata/veri.php", body, "application/x-www-form-urlencoded");
         ASSERT_TRUE(res) << body;
         EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), "https://play.example.test")
