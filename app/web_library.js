@@ -33,6 +33,16 @@ mergeInto(LibraryManager.library, {
     var n = Number(new URLSearchParams(window.location.search).get('pixels'));
     return isFinite(n) && n > 0 ? n : 0;
   },
+  // ?shadows=N: the sun's shadow map N texels square, 0 for no shadows; -1 when not asked.
+  vh_page_shadow_map: function () {
+    var asked = new URLSearchParams(window.location.search).get('shadows');
+    var n = asked === null || asked === '' ? NaN : Number(asked);
+    return isFinite(n) && n >= 0 ? Math.floor(n) : -1;
+  },
+  vh_page_shadow_reach: function () {
+    var n = Number(new URLSearchParams(window.location.search).get('shadowreach'));
+    return isFinite(n) && n > 0 ? n : 0;
+  },
   vh_page_playing: function (playing) { if (Module.vhPlaying) Module.vhPlaying(!!playing); },
   vh_web_runtime_helpers__deps: ['$autoResumeAudioContext', '$dynCall'],
   vh_web_runtime_helpers: function () {},

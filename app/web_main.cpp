@@ -32,6 +32,9 @@ extern "C" char* vh_page_score_endpoint();
 
 // The page's drawing budget in pixels when its address asks for one (?pixels=N), else 0.
 extern "C" double vh_page_pixel_budget();
+// The shadow map's size the address asks for (?shadows=N, 0 for none), else -1.
+extern "C" int vh_page_shadow_map();
+extern "C" double vh_page_shadow_reach();
 // Tells the page whether the scene is played (a level or the arena), for its full-screen button.
 extern "C" void vh_page_playing(int playing);
 
@@ -48,6 +51,7 @@ struct WebFrames {
     std::function<bool()> frame;
     engine::Engine* game = nullptr;
     engine::WebStorage* storage = nullptr;
+    engine::Renderer* renderer = nullptr;
     engine::PixelBudget pixels{};
     double last_ms = 0;
     bool drawn = false;
@@ -83,10 +87,23 @@ void tick(void* arg) {
         return;
     if (w->drawn)
         w->pixels.record_frame(now - w->last_ms);
+    if (!w->pixels.shadows() && w->renderer->shadows().enabled) {
+        engine::ShadowOptions off = w->renderer->shadows();
+        off.enabled = false;
+        w->renderer->set_shadows(off);
+        EM_ASM({ Module.vhShadows = false; });
+    }
     w->last_ms = now;
     fit_canvas(w->pixels);
     bool running = w->frame();
-    EM_ASM({ Module.vhFrames = (Module.vhFrames || 0) + 1; });
+    // Frames, and the main thread's share of them (the game and the GL calls it makes; the
+    // browser's GPU side draws after), for the benchmark.
+    EM_ASM(
+        {
+            Module.vhFrames = (Module.vhFrames || 0) + 1;
+            Module.vhWorkMs = (Module.vhWorkMs || 0) + $0;
+        },
+        emscripten_get_now() - now);
     if (int scene = w->game->scene().build_index(); scene != w->scene) {
         w->scene = scene;
         vh_page_playing(played(scene) ? 1 : 0);
@@ -153,15 +170,22 @@ int main() {
     // The page's canvas; the page's own main loop paces the frames (WebFrames above).
     app::WindowOptions window;
     window.text_entry = std::make_shared<engine::WebTextEntry>();
+    if (int map = vh_page_shadow_map(); map == 0)
+        window.shadows.enabled = false;
+    else if (map > 0)
+        window.shadows.map_size = map;
+    if (double reach = vh_page_shadow_reach(); reach > 0)
+        window.shadows.distance = float(reach);
     auto context = app::open_window(window);
     if (!context)
         return 1;
     // main returns at once; the page keeps running the loop, which owns the window.
-    return app::run_window(*game, std::move(context), window,
-                           [game, storage](std::function<bool()> frame) {
-                               auto* frames = new WebFrames{std::move(frame), game, storage};
-                               if (double budget = vh_page_pixel_budget(); budget > 0)
-                                   frames->pixels.set_budget(budget);
-                               emscripten_set_main_loop_arg(&tick, frames, 0, 0);
-                           });
+    return app::run_window(
+        *game, std::move(context), window,
+        [game, storage](std::function<bool()> frame, engine::Renderer& renderer) {
+            auto* frames = new WebFrames{std::move(frame), game, storage, &renderer};
+            if (double budget = vh_page_pixel_budget(); budget > 0)
+                frames->pixels.set_budget(budget);
+            emscripten_set_main_loop_arg(&tick, frames, 0, 0);
+        });
 }

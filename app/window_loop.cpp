@@ -527,13 +527,14 @@ int run_window(engine::Engine& engine, std::unique_ptr<engine::GlContext> contex
         std::fprintf(stderr, "voxelhammer: cannot draw: %s\n", e.what());
         return 1;
     }
+    window->renderer->set_shadows(options.shadows);
     // A driver paces the frames itself; the pacer then only measures them.
     window->loop = std::make_unique<WindowLoop>(engine, *window->context, *window->renderer,
                                                 drive ? 0 : options.fps, options.fullscreen,
                                                 options.text_entry);
     SDL_StopTextInput(); // SDL starts with text input on
     if (drive)
-        drive([window] { return window->loop->step(); }); // the driver may keep the window
+        drive([window] { return window->loop->step(); }, *window->renderer); // it may keep it
     else
         window->loop->run();
     return 0;

@@ -11,6 +11,7 @@ void PixelBudget::set_budget(double pixels) {
     if (!(pixels > 0.0) || pixels == chosen_)
         return;
     chosen_ = budget_ = pixels;
+    shadows_ = true;
     frames_.clear();
     window_ms_ = 0.0;
 }
@@ -28,8 +29,12 @@ void PixelBudget::record_frame(double interval_ms) {
     const bool slow = *middle > kSlowFrameMs;
     frames_.clear();
     window_ms_ = 0.0;
-    if (slow && budget_ > floor_)
+    if (!slow)
+        return;
+    if (budget_ > floor_)
         budget_ = std::max(floor_, budget_ * kStep);
+    else
+        shadows_ = false;
 }
 
 DrawableSize PixelBudget::drawable(double css_width, double css_height, double device_ratio) {

@@ -2,7 +2,9 @@
 // can be three million pixels on a phone, which a software or weak GPU cannot fill sixty times a
 // second; the browser scales a smaller drawing up to the page. The drawing keeps within a budget
 // of pixels, never above the device's own resolution nor below one pixel per CSS pixel, and the
-// budget falls while the frames run long.
+// budget falls while the frames run long. Once the drawing is down to one pixel per CSS pixel and
+// the frames still run long, the sun's shadows go: their pass costs the same at any canvas size
+// (a software renderer spends most of a level's frame there).
 #pragma once
 
 #include <vector>
@@ -34,9 +36,12 @@ public:
     void record_frame(double interval_ms);
     // The drawing size for a canvas of this CSS size on a screen of this device pixel ratio.
     DrawableSize drawable(double css_width, double css_height, double device_ratio);
+    // Whether the sun's shadows are still drawn: false for good after a slow window at the floor.
+    bool shadows() const { return shadows_; }
 
 private:
     double chosen_, budget_;
+    bool shadows_ = true;
     double floor_ = 0.0; // the last canvas's CSS pixels: one drawn pixel per CSS pixel at least
     std::vector<double> frames_;
     double window_ms_ = 0.0;

@@ -1,5 +1,5 @@
 // The canvas's drawing size: within the budget, between one pixel per CSS pixel and the device's
-// resolution, and smaller after a run of long frames.
+// resolution, and smaller after a run of long frames; then no shadows.
 #include <gtest/gtest.h>
 
 #include "engine/platform/pixel_budget.h"
@@ -13,11 +13,11 @@ TEST(PixelBudget, KeepsTheDrawingWithinTheBudgetBetweenCssAndDevicePixels) {
         DrawableSize want;
     };
     const Case cases[] = {
-        {390, 844, 3.0, 2.0e6, {961, 2080}},  // a phone: cut from 1170 x 2532
-        {390, 844, 1.0, 2.0e6, {390, 844}},   // the device's own pixels are fewer
-        {1280, 720, 2.0, 4.0e6, {2560, 1440}}, // a raised budget the device can fill
+        {390, 844, 3.0, 2.0e6, {961, 2080}},    // a phone: cut from 1170 x 2532
+        {390, 844, 1.0, 2.0e6, {390, 844}},     // the device's own pixels are fewer
+        {1280, 720, 2.0, 4.0e6, {2560, 1440}},  // a raised budget the device can fill
         {1920, 1080, 1.0, 1.0e6, {1920, 1080}}, // never under one pixel per CSS pixel
-        {0, 0, 0.0, 2.0e6, {1, 1}},            // a canvas not laid out yet
+        {0, 0, 0.0, 2.0e6, {1, 1}},             // a canvas not laid out yet
     };
     for (const Case& c : cases) {
         PixelBudget b(c.budget);
@@ -44,6 +44,33 @@ TEST(PixelBudget, FallsWhileFramesRunLongAndNotForOneStall) {
         for (int i = 0; i < PixelBudget::kWindow; ++i)
             b.record_frame(70.0);
     EXPECT_EQ(b.drawable(390, 844, 3.0), (DrawableSize{390, 844}));
+}
+
+TEST(PixelBudget, ShadowsGoOnlyOnceTheDrawingCanShrinkNoFurther) {
+    auto slow_window = [](PixelBudget& b) { // exactly one window: a few frames spanning it
+        for (int i = 0; i < PixelBudget::kFewestFrames; ++i)
+            b.record_frame(PixelBudget::kWindowMs);
+    };
+    PixelBudget b;
+    b.drawable(390, 844, 3.0);
+    int windows = 0;
+    while (b.budget() > 390.0 * 844.0) {
+        EXPECT_TRUE(b.shadows()) << "after " << windows << " slow windows, above the floor";
+        slow_window(b);
+        b.drawable(390, 844, 3.0);
+        ASSERT_LT(++windows, 50);
+    }
+    EXPECT_TRUE(b.shadows()) << "the window that reached the floor only lowered the pixels";
+    for (int i = 0; i < PixelBudget::kWindow; ++i) // smooth frames at the floor: they stay
+        b.record_frame(16.7);
+    EXPECT_TRUE(b.shadows());
+    slow_window(b);
+    EXPECT_FALSE(b.shadows());
+    for (int i = 0; i < 3 * PixelBudget::kWindow; ++i) // quick frames then do not bring them back
+        b.record_frame(16.7);
+    EXPECT_FALSE(b.shadows());
+    b.set_budget(4.0e6); // a chosen budget starts again, shadows and all
+    EXPECT_TRUE(b.shadows());
 }
 
 TEST(PixelBudget, AVerySlowScreenIsJudgedOnAFewFramesWithinSeconds) {

@@ -3,7 +3,8 @@
 // to the first frame, for the page as voxelhammer-server --web serves it (hashed files,
 // compressed copies, long caching, the service worker) beside the same page served plainly (no
 // compression, no caching); then level 1's frames a second at device pixel ratio 3 with the
-// pixel budget and with the drawing at the full ratio.
+// pixel budget (once it has settled) and with the drawing at the full ratio and shadows, as the
+// page drew before it had a budget.
 // Usage: node bench_web.js SERVED_URL PLAIN_URL (scripts/bench-web runs it).
 'use strict';
 const t = require('./page_tools');
@@ -57,14 +58,31 @@ async function levelFps(browser, url) {
   await t.tapButton(page, 'Canvas/NamePanel/ConfirmButton');
   await page.waitForFunction(() => Module.vhPersisted > 0, { timeout: 20000 });
   await t.startLevel(page);
-  await t.sleep(8000); // the level's first frames build its meshes; the budget settles
-  const before = await page.evaluate(() => [Module.vhFrames, performance.now()]);
+  await t.sleep(8000); // the level's first frames build its meshes
+  await settled(page);
+  const state = () => page.evaluate(() => [Module.vhFrames, performance.now(), Module.vhWorkMs,
+                                           Module.canvas.width, Module.canvas.height,
+                                           Module.vhShadows !== false]);
+  const before = await state();
   await t.sleep(SECONDS * 1000);
-  const after = await page.evaluate(() => [Module.vhFrames, performance.now(),
-                                           Module.canvas.width, Module.canvas.height]);
+  const after = await state();
   await context.close();
-  return { fps: (after[0] - before[0]) * 1000 / (after[1] - before[1]),
-           pixels: after[2] * after[3], size: after[2] + 'x' + after[3] };
+  const frames = after[0] - before[0];
+  return { fps: frames * 1000 / (after[1] - before[1]), main_ms: (after[2] - before[2]) / frames,
+           pixels: after[3] * after[4], size: after[3] + 'x' + after[4], shadows: after[5] };
+}
+
+// Waits (30 s at most) until the drawing's size and shadows have kept for 4 s: the pixel budget
+// has done what it does when frames run long.
+async function settled(page) {
+  const drawing = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height,
+                                             Module.vhShadows !== false].join());
+  let last = await drawing(), since = Date.now();
+  for (const end = Date.now() + 30000; Date.now() < end && Date.now() - since < 4000;) {
+    await t.sleep(500);
+    const now = await drawing();
+    if (now !== last) { last = now; since = Date.now(); }
+  }
 }
 
 const kb = n => (n / 1024).toFixed(1).padStart(8) + ' KB';
@@ -86,6 +104,9 @@ const ratio = (a, b) => (b > 0 ? (a / b).toFixed(2) : '-').padStart(6);
     console.log('level 1 at DPR 3                     budget            full DPR     ratio');
     console.log(`frames a second              ${budget.fps.toFixed(1).padStart(12)}  ${full.fps.toFixed(1).padStart(12)}  ${ratio(budget.fps, full.fps)}`);
     console.log(`canvas                       ${budget.size.padStart(12)}  ${full.size.padStart(12)}`);
+    const yes = v => (v ? 'on' : 'off').padStart(12);
+    console.log(`shadows                      ${yes(budget.shadows)}  ${yes(full.shadows)}`);
+    console.log(`main thread ms a frame       ${budget.main_ms.toFixed(1).padStart(12)}  ${full.main_ms.toFixed(1).padStart(12)}`);
     console.log(JSON.stringify({ served: ours, plain: theirs, level1: { budget, full } }));
   } finally {
     await browser.close();
