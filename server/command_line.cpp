@@ -155,7 +155,7 @@ std::string usage() {
            "  --db FILE|URL    SQLite database of players (default scores.db), or a\n"
            "                   postgres://user@host:port/db URL shared by several servers\n"
            "  --board N        lines in the leaderboard (default 10)\n"
-           "  --names-in-memory N  registered names kept in memory for verisor, about 100\n"
+           "  --names-in-memory N  registered names kept in memory for verisor, about 130\n"
            "                   bytes each; beyond it names are looked up (default 1000000)\n"
            "  --tls-cert FILE  PEM certificate: serve HTTPS (needs --tls-key)\n"
            "  --tls-key FILE   PEM private key of the certificate\n"

@@ -24,7 +24,7 @@ namespace server {
 
 class NameCache {
 public:
-    // Some 100 bytes a name of up to 15 bytes (key and name held in place), more for longer ones.
+    // Some 130 bytes a name of up to 15 bytes (key and name held in place), more for longer ones.
     explicit NameCache(std::size_t capacity = 131072, std::vector<NameEntry> loaded = {});
 
     // The stored name registered under this key, if it is in memory.
