@@ -103,6 +103,10 @@ private:
         Vec3 ground_normal{0.0f}; // a box's most upward face at the point; else the normal
         float fraction = 1.0f;
     };
+    // The sweeps of one move, between these two calls, share one walk of the broadphase over the
+    // region a move from `start` (a capsule centre) can reach within `reach` of it.
+    void begin_controller_sweeps(const CharacterController& c, const Vec3& start, float reach);
+    void end_controller_sweeps();
     // The closest blocking hit of the controller's capsule moved between two centres.
     std::optional<ControllerSweep> sweep_controller(const CharacterController& c, const Vec3& from,
                                                     const Vec3& to);

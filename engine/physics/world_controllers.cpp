@@ -42,6 +42,9 @@ Vec3 PhysicsWorld::Impl::ground_normal(const Entry& r, int child, const Vec3& po
 std::optional<PhysicsWorld::ControllerSweep>
 PhysicsWorld::sweep_controller(const CharacterController& c, const Vec3& from, const Vec3& to) {
     Impl& w = *impl_;
+    // A build changes the broadphase: the region's walk is out of date.
+    if (!w.pending_bodies.empty() || !w.pending_parts.empty() || !w.build_queue.empty())
+        w.sweep_region.controller = nullptr;
     w.prepare();
     auto* r = static_cast<Entry*>(c.shape_handle);
     if (r == nullptr || !r->solid || from == to)
@@ -49,7 +52,9 @@ PhysicsWorld::sweep_controller(const CharacterController& c, const Vec3& from, c
     btVector3 a = to_bt(from), b = to_bt(to);
     ControllerSweepCallback cb(*r, w.masks[size_t(r->layer)], a, b);
     btTransform ta(btQuaternion::getIdentity(), a), tb(btQuaternion::getIdentity(), b);
-    w.world.convexSweepTest(static_cast<btConvexShape*>(r->solid_shape.get()), ta, tb, cb);
+    auto* shape = static_cast<btConvexShape*>(r->solid_shape.get());
+    if (w.sweep_region.controller != r || !w.sweep_in_region(*shape, ta, tb, cb))
+        w.world.convexSweepTest(shape, ta, tb, cb);
     if (!cb.hasHit())
         return std::nullopt;
     Entry* hit = record_of(cb.m_hitCollisionObject);

@@ -71,6 +71,14 @@ struct PhysicsWorld::Impl {
     std::array<uint32_t, PhysicsWorld::kLayers> masks{};
     std::vector<ContactTracker::PairKey> event_keys; // scan_contacts' scratch
     std::vector<Entry*> due;                         // sync_all's scratch
+    // What one controller's sweeps may meet (shared_sweeps.cpp).
+    struct SweepRegion {
+        const Entry* controller = nullptr; // none: no region, each sweep walks the broadphase
+        btVector3 min{0, 0, 0};
+        btVector3 max{0, 0, 0};
+        std::vector<const btCollisionObject*> candidates; // in the broadphase's walking order
+    };
+    SweepRegion sweep_region;
 
     // ----- records and parts (world_records.cpp)
     Entry& new_record(Kind kind, Object& object);
@@ -158,7 +166,11 @@ struct PhysicsWorld::Impl {
     };
     std::vector<PartGeometry> geometry_of(const Entry& r) const;
 
-    // ----- controllers (world_controllers.cpp)
+    // ----- controllers (world_controllers.cpp, shared_sweeps.cpp)
+    // The sweep over the region's candidates, as Bullet's own would go over the broadphase; false
+    // when the sweep leaves the region.
+    bool sweep_in_region(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                         btCollisionWorld::ConvexResultCallback& cb) const;
     // The most upward face of a box that the point lies on; other shapes are round, and their
     // contact normal is their surface's.
     Vec3 ground_normal(const Entry& r, int child, const Vec3& point, const Vec3& normal) const;

@@ -10,6 +10,35 @@
 
 namespace engine {
 
+namespace {
+
+constexpr int kBodyAhead = 12;
+constexpr int kRecordAhead = 8;
+constexpr int kTargetsAhead = 4;
+
+void prefetch_lines(const void* p, int first, int count) {
+    for (int i = first; i < first + count; ++i)
+        __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
+}
+
+// A record, its object's transform and its body's state, fetched before their turn.
+void prefetch_record(const Entry* r) {
+    prefetch_lines(r, 0, 4);
+}
+void prefetch_targets(const Entry& r) {
+    prefetch_lines(r.object, 1, 2);
+    prefetch_lines(r.bt_object.get(), 0, 8);
+}
+
+void prefetch_loose(const std::vector<Entry*>& bodies, size_t i) {
+    if (i + kRecordAhead < bodies.size())
+        prefetch_record(bodies[i + kRecordAhead]);
+    if (i + kTargetsAhead < bodies.size())
+        prefetch_targets(*bodies[i + kTargetsAhead]);
+}
+
+} // namespace
+
 void PhysicsWorld::step(float dt) {
     Impl& w = *impl_;
     w.prepare();
@@ -19,8 +48,10 @@ void PhysicsWorld::step(float dt) {
     w.world.stepSimulation(dt, 0);
     w.world.release_predictive_contacts();
     w.in_step = false;
-    for (Entry* r : w.loose_bodies)
-        step_loose_body(*r->rigid(), dt);
+    for (size_t i = 0; i < w.loose_bodies.size(); ++i) {
+        prefetch_loose(w.loose_bodies, i);
+        step_loose_body(*w.loose_bodies[i]->rigid(), dt);
+    }
     ++w.step_count;
     // The scan reads which objects took part in this step before the write-back notes the next.
     w.scan_contacts();
@@ -65,15 +96,30 @@ void PhysicsWorld::Impl::hasten_sleep(const Entry& r, btRigidBody& body) {
 void PhysicsWorld::Impl::write_back_all() {
     nested.clear();
     btAlignedObjectArray<btRigidBody*>& bodies = world.getNonStaticRigidBodies();
-    constexpr int kAhead = 8; // bodies lie apart: the flags of one a few ahead are fetched first
+    // The bodies, their records and objects lie apart: the flags of a body well ahead are fetched
+    // first, then, if it will be written, its record, then its object.
     for (int i = 0; i < bodies.size(); ++i) {
-        if (i + kAhead < bodies.size())
-            prefetch_activation(bodies[i + kAhead]);
+        if (i + kBodyAhead < bodies.size())
+            prefetch_activation(bodies[i + kBodyAhead]);
+        if (i + kRecordAhead < bodies.size()) {
+            const btRigidBody* next = bodies[i + kRecordAhead];
+            if (next->isActive() || next->getUserIndex2() != 0)
+                if (const Entry* r = record_of(next))
+                    prefetch_record(r);
+        }
+        if (i + kTargetsAhead < bodies.size()) {
+            const btRigidBody* next = bodies[i + kTargetsAhead];
+            if (next->isActive() || next->getUserIndex2() != 0)
+                if (const Entry* r = record_of(next))
+                    prefetch_lines(r->object, 1, 2);
+        }
         if (!bodies[i]->isStaticOrKinematicObject())
             write_back_if_moved(*bodies[i]);
     }
-    for (Entry* r : loose_bodies)
-        write_back_if_moved(*r->rigid());
+    for (size_t i = 0; i < loose_bodies.size(); ++i) {
+        prefetch_loose(loose_bodies, i);
+        write_back_if_moved(*loose_bodies[i]->rigid());
+    }
     if (nested.empty())
         return;
     std::stable_sort(nested.begin(), nested.end(),

@@ -197,7 +197,7 @@ in vec4 a_model3;
 uniform mat4 u_view_projection;
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
-    gl_Position = u_view_projection * model * vec4(a_position, 1.0);
+    gl_Position = u_view_projection * (model * vec4(a_position, 1.0));
 }
 )";
 }

@@ -115,6 +115,78 @@ PgResult PgConnection::run(const std::string& name, std::span<const PgParam> par
     return PgResult(result);
 }
 
+namespace {
+
+std::vector<const char*> values_of(std::span<const PgParam> params) {
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const PgParam& p : params) {
+        values.push_back(p ? p->c_str() : nullptr);
+    }
+    return values;
+}
+
+} // namespace
+
+// Pipeline mode: the statements up to the sync are one implicit transaction, committed at the
+// sync, and an error in any of them rolls back all. The results are read to the sync whatever
+// happens, so the connection is left idle or found broken.
+std::vector<PgResult> PgConnection::run_together(const std::string& name,
+                                                 std::span<const std::vector<PgParam>> each) {
+    const auto lost = [&](const char* doing) {
+        return PostgresError(name + ": " + doing + ": " + one_line(PQerrorMessage(conn_)));
+    };
+    if (PQenterPipelineMode(conn_) != 1) {
+        throw lost("cannot enter pipeline mode");
+    }
+    bool sent = true;
+    for (const auto& params : each) {
+        const auto values = values_of(params);
+        sent = sent && PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(values.size()),
+                                           values.data(), nullptr, nullptr, 0) == 1;
+    }
+    if (!sent || PQpipelineSync(conn_) != 1) {
+        throw lost("cannot send"); // left in the pipeline: not healthy, so not reused
+    }
+    std::vector<PgResult> results;
+    std::string failure;
+    // Each statement's result is followed by a null; the sync's own result ends the pipeline.
+    for (;;) {
+        PGresult* result = PQgetResult(conn_);
+        if (result == nullptr) {
+            if (PQstatus(conn_) != CONNECTION_OK) {
+                failure = failure.empty() ? name + ": lost the connection" : failure;
+                break;
+            }
+            continue;
+        }
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(result);
+            break;
+        }
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            results.emplace_back(result);
+            continue;
+        }
+        if (failure.empty() && status != PGRES_PIPELINE_ABORTED) {
+            failure = name + ": " + one_line(PQresultErrorMessage(result));
+        }
+        PQclear(result);
+    }
+    if (PQexitPipelineMode(conn_) != 1 && failure.empty()) {
+        failure = name + ": cannot leave pipeline mode: " + one_line(PQerrorMessage(conn_));
+    }
+    if (!failure.empty()) {
+        throw PostgresError(failure);
+    }
+    if (results.size() != each.size()) {
+        throw PostgresError(name + ": " + std::to_string(results.size()) + " results for " +
+                            std::to_string(each.size()) + " statements");
+    }
+    return results;
+}
+
 int PgConnection::socket() const {
     return PQsocket(conn_);
 }

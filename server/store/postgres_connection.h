@@ -56,6 +56,11 @@ public:
     void exec(const char* sql);
     void prepare(const std::string& name, const std::string& sql);
     PgResult run(const std::string& name, std::span<const PgParam> params);
+    // Runs the prepared statement once for each parameter list, sent together in one round
+    // trip and committed as one transaction; their results in order. Throws PostgresError, and
+    // then nothing of them is stored.
+    std::vector<PgResult> run_together(const std::string& name,
+                                       std::span<const std::vector<PgParam>> each);
 
     // False once the connection to the server is lost; such a connection is not reused.
     bool healthy() const;

@@ -50,6 +50,10 @@ constexpr const char* set_score_sql =
 constexpr const char* best_sql =
     "SELECT name, score FROM players ORDER BY score DESC, seq ASC LIMIT $1::integer";
 
+// Threads that write batches of scores, each on a pooled connection while it writes: while one
+// batch commits, the next is gathered and sent.
+constexpr int score_writers = 4;
+
 // Bulk registration: this many rows per statement.
 constexpr std::size_t add_many_rows = 500;
 
@@ -161,7 +165,10 @@ bool is_postgres_url(const std::string& db) {
 }
 
 PostgresStore::PostgresStore(const std::string& url, int max_connections)
-    : pool_(url, max_connections, prepare_statements), changes_(ready_database(pool_, url)) {}
+    : pool_(url, max_connections, prepare_statements), changes_(ready_database(pool_, url)),
+      writer_(score_writers,
+              [this](std::span<const NewPlayer* const> players) { return write_scores(players); }) {
+}
 
 std::optional<Player> PostgresStore::find(std::string_view key) {
     const std::array<PgParam, 1> params{std::string(key)};
@@ -185,12 +192,31 @@ bool PostgresStore::add(const NewPlayer& player) {
 }
 
 ScoreOutcome PostgresStore::set_score(const NewPlayer& player) {
-    const PgResult r = pool_.borrow()->run("set_score", player_params(player));
-    if (r.rows() == 0) {
-        return ScoreOutcome::refused;
+    return writer_.set_score(player);
+}
+
+std::vector<ScoreOutcome> PostgresStore::write_scores(std::span<const NewPlayer* const> players) {
+    std::vector<std::vector<PgParam>> params;
+    params.reserve(players.size());
+    for (const NewPlayer* p : players) {
+        params.push_back(player_params(*p));
     }
-    changes_.committed();
-    return r.text(0, 0) == "t" ? ScoreOutcome::registered : ScoreOutcome::updated;
+    const auto results = pool_.borrow()->run_together("set_score", params);
+    std::vector<ScoreOutcome> outcomes;
+    outcomes.reserve(results.size());
+    bool changed = false;
+    for (const PgResult& r : results) {
+        if (r.rows() == 0) {
+            outcomes.push_back(ScoreOutcome::refused);
+            continue;
+        }
+        changed = true;
+        outcomes.push_back(r.text(0, 0) == "t" ? ScoreOutcome::registered : ScoreOutcome::updated);
+    }
+    if (changed) {
+        changes_.committed();
+    }
+    return outcomes;
 }
 
 std::vector<BoardLine> PostgresStore::best(int count) {

@@ -2,13 +2,15 @@
 
 // PlayerStore on a PostgreSQL database that several server processes may share. Each write is
 // one statement against the unique name key (INSERT ... ON CONFLICT), committed before it
-// returns, so two processes registering one name leave one owner and an acknowledged write
-// survives the process. Other processes write too: every server tells the others of its writes
-// (postgres_changes.h), so that what was read may be kept until one comes.
+// returns (score writes a batch at a time, in one transaction: postgres_writer.h), so two processes
+// registering one name leave one owner and an acknowledged write survives the process. Other
+// processes write too: every server tells the others of its writes (postgres_changes.h), so that
+// what was read may be kept until one comes.
 
 #include "server/store/player_store.h"
 #include "server/store/postgres_changes.h"
 #include "server/store/postgres_pool.h"
+#include "server/store/postgres_writer.h"
 
 #include <string>
 
@@ -34,8 +36,11 @@ public:
     std::optional<std::uint64_t> changes_elsewhere() const override { return changes_.count(); }
 
 private:
+    std::vector<ScoreOutcome> write_scores(std::span<const NewPlayer* const> players);
+
     PostgresPool pool_;
     PostgresChanges changes_;
+    PostgresWriter writer_; // last: its threads use the others
 };
 
 } // namespace server
