@@ -33,7 +33,6 @@
 #include "engine/render/render_target.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shader_program.h"
-#include "engine/render/static_caster_mesh.h"
 #include "engine/render/voxel_box.h"
 #include "engine/runtime/engine.h"
 #include "game/arena/demo_stage.h"
@@ -271,18 +270,13 @@ public:
     bool run(const Case& c, int frames) {
         if (!open(c))
             return false;
-        Figures shadowed, unmerged, flat, simple, simple_unmerged, simple_flat;
+        Figures shadowed, flat, simple, simple_flat;
         // Each frame's draws are timed side by side, and the ratios are the medians of each
         // frame's ratio: on a shared machine the load drifts between frames more than within one.
         size_t boxes = 0, models = 0;
-        engine::ShadowOptions options = shadows_;
-        measure(c, frames, options, shadowed, simple, boxes, models);
-        // The still boxes' casters as instances, not one merged mesh, for comparison.
-        options.merged_casters = false;
-        measure(c, frames, options, unmerged, simple_unmerged, boxes, models);
-        options.enabled = false;
-        measure(c, frames, options, flat, simple_flat, boxes, models);
-        print(c, shadowed, unmerged, flat, simple, boxes, models);
+        measure(c, frames, true, shadowed, simple, boxes, models);
+        measure(c, frames, false, flat, simple_flat, boxes, models);
+        print(c, shadowed, flat, simple, boxes, models);
         if (c.arena && !TarkelVoxel::DemoStage::Playing) {
             std::fprintf(stderr, "the arena's match ended early\n");
             return false;
@@ -340,12 +334,12 @@ private:
             hold_enemies();
         engine_->frame();
     }
-    void measure(const Case& c, int frames, const engine::ShadowOptions& options, Figures& renderer,
-                 Figures& simple, size_t& boxes, size_t& models) {
+    void measure(const Case& c, int frames, bool shadows, Figures& renderer, Figures& simple,
+                 size_t& boxes, size_t& models) {
+        engine::ShadowOptions options = shadows_;
+        options.enabled = shadows;
         renderer_.set_shadows(options);
-        // The first frames make buffers and shaders, and gather the still casters' mesh.
-        const int warm_up = 3 + int(engine::StaticCasterMesh::kStillFrames);
-        for (int i = 0; i < frames + warm_up; ++i) {
+        for (int i = 0; i < frames + 3; ++i) {
             step(c);
             double start = now_ms();
             renderer_.draw_to_image(engine_->scene(), kWidth, kHeight, image_);
@@ -359,8 +353,8 @@ private:
             start = now_ms();
             simple_->draw(cubes_, *simple_models_, view, image_);
             double simple_drawn = now_ms() - start;
-            if (i < warm_up)
-                continue;
+            if (i < 3)
+                continue; // the first frames make buffers and shaders
             renderer.ms.push_back(drawn);
             renderer.ratios.push_back(drawn / simple_drawn);
             simple.ms.push_back(simple_drawn);
@@ -369,18 +363,17 @@ private:
             models = simple_models_->model_count();
         }
     }
-    static void print(const Case& c, const Figures& shadowed, const Figures& unmerged,
-                      const Figures& flat, const Figures& simple, size_t boxes, size_t models) {
+    static void print(const Case& c, const Figures& shadowed, const Figures& flat,
+                      const Figures& simple, size_t boxes, size_t models) {
         const double s = median(shadowed.ms), f = median(flat.ms);
         const double r = median(simple.ms);
         std::printf(
             "%-6s boxes %5zu, models %4zu | shadows: %6.2f ms %6.1f fps, %3zu draw calls, %6zu "
             "triangles | flat: %6.2f ms %6.1f fps, %3zu draw calls | simple loop: %6.2f "
-            "ms | ratio shadows %.2f (casters unmerged %.2f, %zu triangles), flat %.2f\n",
+            "ms | ratio shadows %.2f, flat %.2f\n",
             c.name, boxes, models, s, 1000.0 / s, shadowed.stats.draw_calls,
             shadowed.stats.triangles, f, 1000.0 / f, flat.stats.draw_calls, r,
-            median(shadowed.ratios), median(unmerged.ratios), unmerged.stats.triangles,
-            median(flat.ratios));
+            median(shadowed.ratios), median(flat.ratios));
         std::fflush(stdout);
     }
 

@@ -118,8 +118,7 @@ BoxRenderer::LitProgram::LitProgram(const GlApi& gl, bool es, bool shadows)
 BoxRenderer::BoxRenderer(const GlApi& gl, bool es)
     : gl_(gl), lit_(gl, es, false), lit_shadowed_(gl, es, true),
       depth_program_(gl, es, ShadowMap::instanced_depth_vertex(), ShadowMap::depth_fragment(),
-                     kAttributes),
-      static_casters_(gl, es) {
+                     kAttributes) {
     u_depth_view_projection_ = depth_program_.uniform("u_view_projection");
     std::vector<CubeVertex> vertices;
     std::vector<uint16_t> indices;
@@ -181,7 +180,6 @@ BoxRenderer::~BoxRenderer() {
 void BoxRenderer::gather(const Scene& scene, const CameraView& view) {
     opaque_.clear();
     opaque_radius_.clear();
-    opaque_id_.clear();
     sort_scratch_.clear();
     gathered_ = 0;
     const Frustum seen(view.view_projection);
@@ -198,7 +196,6 @@ void BoxRenderer::gather(const Scene& scene, const CameraView& view) {
             if (box->color.a >= 1.0f) {
                 opaque_.push_back(b);
                 opaque_radius_.push_back(radius);
-                opaque_id_.push_back(box);
             } else if (!seen.outside(Vec3(b.model[3]), radius)) {
                 float depth = glm::dot(Vec3(b.model[3]) - view.position, view.forward);
                 sort_scratch_.emplace_back(depth, b);
@@ -242,38 +239,16 @@ void BoxRenderer::upload(InstanceSet& set, const std::vector<BoxInstance>& boxes
     gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), boxes.data());
 }
 
-void BoxRenderer::set_merged_casters(bool on) {
-    if (on == merged_casters_)
-        return;
-    merged_casters_ = on;
-    static_casters_.clear();
-}
-
 void BoxRenderer::draw_depth(const ShadowPass& pass, RenderStats& stats) {
-    in_static_mesh_.assign(opaque_.size(), 0);
-    if (merged_casters_) {
-        caster_models_.clear();
-        for (const BoxInstance& b : opaque_)
-            caster_models_.push_back(b.model);
-        static_casters_.update(opaque_id_, caster_models_, in_static_mesh_);
-    }
     casters_.clear();
     for (size_t i = 0; i < opaque_.size(); ++i)
-        if (!in_static_mesh_[i] && pass.casts(Vec3(opaque_[i].model[3]), opaque_radius_[i]))
+        if (pass.casts(Vec3(opaque_[i].model[3]), opaque_radius_[i]))
             casters_.push_back(opaque_[i]);
     split_off(casters_, mirrored_casters_, mirrors);
     upload(caster_set_, casters_);
     upload(mirrored_caster_set_, mirrored_casters_);
-    gl_.Enable(GL_CULL_FACE);
-    gl_.CullFace(GL_FRONT);
-    if (merged_casters_)
-        static_casters_.draw_depth(pass.light_view_projection(), stats);
-    gl_.Disable(GL_CULL_FACE);
-    gl_.CullFace(GL_BACK);
-    if (casters_.empty() && mirrored_casters_.empty()) {
-        gl_.BindVertexArray(0);
+    if (casters_.empty() && mirrored_casters_.empty())
         return;
-    }
     depth_program_.use();
     depth_program_.set(u_depth_view_projection_, pass.light_view_projection());
     // A closed box's nearest depth is that of the faces turned to the light, so the others are

@@ -12,7 +12,6 @@
 #include "engine/render/render_stats.h"
 #include "engine/render/shader_program.h"
 #include "engine/render/shadow_map.h"
-#include "engine/render/static_caster_mesh.h"
 #include "engine/render/view_volume.h"
 #include "engine/render/world_lighting.h"
 
@@ -49,9 +48,6 @@ public:
     // The depth of the opaque boxes that the pass says cast (in the light's box, in or out of the
     // camera's view), inside a ShadowMap's begin and end.
     void draw_depth(const ShadowPass& pass, RenderStats& stats);
-    // Whether the still, axis-aligned casters go into one merged depth mesh (StaticCasterMesh);
-    // off, every caster is an instance of the cube.
-    void set_merged_casters(bool on);
     // Opaque boxes with depth writes (their faces turned away culled), then translucent ones
     // blended over them, all faces; shaded by `shadow` when given (drawn this frame), else lit
     // everywhere.
@@ -104,11 +100,6 @@ private:
     InstanceSet visible_set_, whole_set_, translucent_set_, caster_set_, mirrored_caster_set_;
     std::vector<BoxInstance> opaque_, visible_, whole_, translucent_, casters_, mirrored_casters_;
     std::vector<float> opaque_radius_;
-    std::vector<const void*> opaque_id_;
-    std::vector<Mat4> caster_models_;
-    std::vector<uint8_t> in_static_mesh_;
-    StaticCasterMesh static_casters_;
-    bool merged_casters_ = true;
     size_t gathered_ = 0;
     std::vector<std::pair<float, BoxInstance>> sort_scratch_;
 };

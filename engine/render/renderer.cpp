@@ -198,7 +198,6 @@ uint64_t Renderer::content_fingerprint() const {
 void Renderer::set_shadows(const ShadowOptions& options) {
     shadows_ = options;
     shadows_.map_size = std::clamp(shadows_.map_size, 64, 4096);
-    parts_->boxes.set_merged_casters(shadows_.merged_casters);
     if (parts_->shadow_map && parts_->shadow_map->size() != shadows_.map_size)
         parts_->shadow_map.reset();
 }

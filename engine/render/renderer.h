@@ -40,8 +40,6 @@ struct ShadowOptions {
     bool enabled = true;
     int map_size = 1024;
     float distance = 40.0f;
-    // The boxes that stay still cast from one merged mesh (fewer triangles, the same map).
-    bool merged_casters = true;
 };
 
 class Renderer {
