@@ -33,6 +33,7 @@ bool read_front_option(std::string_view flag, std::string_view value, Options& o
         int high;
     } numbers[] = {
         {"--queue", &o.queue_size, 1, many},
+        {"--names-in-memory", &o.names_in_memory, 0, many},
         {"--io-threads", &o.io_threads, 0, 256},
         {"--max-connections", &o.max_connections, 1, many},
         {"--max-connections-per-address", &o.max_connections_per_address, 1, many},
@@ -135,7 +136,7 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
 
 std::string usage() {
     return "usage: voxelhammer-server [--config FILE] [--listen ADDR] [--port N] [--db FILE|URL]\n"
-           "                          [--board N]\n"
+           "                          [--board N] [--names-in-memory N]\n"
            "                          [--tls-cert FILE --tls-key FILE]\n"
            "                          [--threads N] [--queue N] [--io-threads N]\n"
            "                          [--max-connections N] [--max-connections-per-address N]\n"
@@ -154,6 +155,8 @@ std::string usage() {
            "  --db FILE|URL    SQLite database of players (default scores.db), or a\n"
            "                   postgres://user@host:port/db URL shared by several servers\n"
            "  --board N        lines in the leaderboard (default 10)\n"
+           "  --names-in-memory N  registered names kept in memory for verisor, about 130\n"
+           "                   bytes each; beyond it names are looked up (default 1000000)\n"
            "  --tls-cert FILE  PEM certificate: serve HTTPS (needs --tls-key)\n"
            "  --tls-key FILE   PEM private key of the certificate\n"
            "  --threads N      worker threads that run requests (default 64)\n"

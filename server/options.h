@@ -34,6 +34,9 @@ struct Options {
     // may share.
     std::string db_path;
     int board_size = 10; // pieces in a "vericekme" reply and lines on the page
+    // Registered names kept in memory to answer "verisor" without storage, read at start up to
+    // this many (some 130 bytes each); a name beyond it is looked up in the store.
+    int names_in_memory = 1000000;
     // Both set: HTTPS with this PEM certificate (chain) and private key. Both empty: HTTP.
     std::string tls_cert_path;
     std::string tls_key_path;

@@ -17,6 +17,7 @@ void check_front_options(const Options& o) {
         int least;
     } checks[] = {
         {"queue size", o.queue_size, 1},
+        {"names in memory", o.names_in_memory, 0},
         {"I/O threads", o.io_threads, 0},
         {"connection limit", o.max_connections, 1},
         {"connection limit per address", o.max_connections_per_address, 1},
@@ -74,7 +75,8 @@ std::string reachable_host(const std::string& address) {
 // is left, then the store.
 struct ScoreServer::Running {
     explicit Running(const Options& options)
-        : store(open_store(options)), board(*store, options.board_size), commands(*store, board),
+        : store(open_store(options)), board(*store, options.board_size),
+          commands(*store, board, static_cast<std::size_t>(options.names_in_memory)),
           front(options, commands, board) {}
 
     ~Running() { front.stop(); }

@@ -111,8 +111,9 @@ Vec3 CharacterController::move(const Vec3& motion) {
         return SlideContact{hit->collider, hit->point, hit->normal, hit->ground_normal,
                             hit->fraction};
     };
-    // Every sweep stays within the motion, the step up and down, and a skin backed off per sweep.
-    float reach = glm::length(motion) + 2.0f * settings.step_offset + 16.0f * settings.skin;
+    // The sweeps stay within the motion and the step up and down, give or take a few skins
+    // backed off (a sweep leaving the region walks the broadphase itself).
+    float reach = glm::length(motion) + settings.step_offset + 4.0f * settings.skin;
     world.begin_controller_sweeps(*this, start, reach);
     SlideResult result = slide_move(start, motion, settings, sweep);
     world.end_controller_sweeps();

@@ -18,6 +18,10 @@ struct RegionCollector : btDbvt::ICollide {
         : filter(filter), out(out) {}
     void Process(const btDbvtNode* leaf) override {
         auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+        // The layer test first, on the proxy at hand: most leaves near a fighter are debris on a
+        // layer it ignores, and the full test would read each one's record.
+        if ((uint32_t(proxy->m_collisionFilterGroup) & filter.layers) == 0)
+            return;
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (filter.accepts(o))
             out.push_back(o);
@@ -49,7 +53,7 @@ void PhysicsWorld::begin_controller_sweeps(const CharacterController& c, const V
     btVector3 min, max;
     r->solid_shape->getAabb(btTransform(btQuaternion::getIdentity(), to_bt(start)), min, max);
     // A little beyond the reach, so that no bounds met at the region's very edge are left out.
-    btVector3 grow(reach + 0.25f, reach + 0.25f, reach + 0.25f);
+    btVector3 grow(reach + 0.05f, reach + 0.05f, reach + 0.05f);
     region.min = min - grow;
     region.max = max + grow;
     // The same filter as the sweeps' own (ControllerSweepCallback).

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/physics/prefetch.h"
+
 namespace engine {
 
 ContactSide PhysicsWorld::Impl::side_of(const Entry& r, int child) const {

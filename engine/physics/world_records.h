@@ -210,21 +210,6 @@ struct Entry {
     }
 };
 
-// Loops over many Bullet objects are bound by memory: these fetch what the next ones will read.
-// A collision object's flags, activation state, user pointer and indices: bytes 224 to 296.
-inline void prefetch_activation(const btCollisionObject* o) {
-    const char* p = reinterpret_cast<const char*>(o);
-    __builtin_prefetch(p + 224);
-    __builtin_prefetch(p + 292);
-}
-
-// A manifold's two objects follow its point cache, from byte 848.
-inline void prefetch_bodies_of(const btPersistentManifold* m) {
-    const char* p = reinterpret_cast<const char*>(m);
-    __builtin_prefetch(p + 848);
-    __builtin_prefetch(p + 872);
-}
-
 inline Entry* record_of(const btCollisionObject* o) {
     return o == nullptr ? nullptr : static_cast<Entry*>(o->getUserPointer());
 }

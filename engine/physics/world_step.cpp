@@ -7,6 +7,7 @@
 
 #include "engine/core/object.h"
 #include "engine/physics/loose_body.h"
+#include "engine/physics/prefetch.h"
 
 namespace engine {
 
@@ -15,11 +16,6 @@ namespace {
 constexpr int kBodyAhead = 12;
 constexpr int kRecordAhead = 8;
 constexpr int kTargetsAhead = 4;
-
-void prefetch_lines(const void* p, int first, int count) {
-    for (int i = first; i < first + count; ++i)
-        __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
-}
 
 // A record, its object's transform and its body's state, fetched before their turn.
 void prefetch_record(const Entry* r) {

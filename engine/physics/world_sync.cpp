@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/object.h"
+#include "engine/physics/prefetch.h"
 
 namespace engine {
 
@@ -46,24 +47,6 @@ bool PhysicsWorld::Impl::changed(Entry& r) {
     return false;
 }
 
-namespace {
-
-void prefetch_lines(const void* p, int lines) {
-    for (int i = 0; i < lines; ++i)
-        __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
-}
-
-// A Bullet object's activation state and a body's velocity, which the look reads, lie this far in.
-void prefetch_body_state(const btCollisionObject* o) {
-    if (o == nullptr)
-        return;
-    const char* p = reinterpret_cast<const char*>(o);
-    __builtin_prefetch(p + 232);
-    __builtin_prefetch(p + 424);
-}
-
-} // namespace
-
 void PhysicsWorld::Impl::sync_all() {
     due.clear();
     for (size_t i = 0; i < records.size(); ++i)
@@ -75,12 +58,12 @@ void PhysicsWorld::Impl::sync_all() {
     constexpr size_t kTargetsAhead = 4;
     for (size_t k = 0; k < due.size(); ++k) {
         if (k + kRecordAhead < due.size())
-            prefetch_lines(due[k + kRecordAhead], 4);
+            prefetch_lines(due[k + kRecordAhead], 0, 4);
         if (k + kTargetsAhead < due.size()) {
             const Entry& next = *due[k + kTargetsAhead];
-            prefetch_lines(next.object, 3);
-            prefetch_lines(next.body, 2);
-            prefetch_lines(next.single, 2);
+            prefetch_lines(next.object, 0, 3);
+            prefetch_lines(next.body, 0, 2);
+            prefetch_lines(next.single, 0, 2);
             prefetch_body_state(next.bt_object.get());
         }
         sync_before_step(*due[k]);

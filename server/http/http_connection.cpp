@@ -236,6 +236,10 @@ template <class Stream> void HttpConnection<Stream>::dispatch() {
         parser_.reset();
         return send_bytes(std::move(bytes), keep_alive);
     }
+    if (auto bytes = services_.routes->name_on_wire(parser_->get(), slot_.address())) {
+        parser_.reset();
+        return send_bytes(std::move(bytes), true);
+    }
     // What needs no storage is answered here, sparing the hand-over to a worker and back.
     if (auto at_once = services_.routes->answer_at_once(parser_->get(), slot_.address())) {
         parser_.reset();

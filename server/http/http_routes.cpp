@@ -71,7 +71,14 @@ HttpRoutes::HttpRoutes(const Options& options, Commands& commands, Board& board)
       registrations_(options.registrations, rate_limit_addresses),
       wrong_kids_(options.wrong_kids, rate_limit_addresses),
       board_form_(std::string(protocol::field::command) + "=" +
-                  std::string(protocol::command::fetch_board)) {
+                  std::string(protocol::command::fetch_board)),
+      check_form_(std::string(protocol::field::command) + "=" +
+                  std::string(protocol::command::check_name) + "&"),
+      text_head_(std::string("HTTP/1.1 200 OK\r\nContent-Type: ") + text_type +
+                 "\r\nX-Content-Type-Options: nosniff\r\nContent-Length: "),
+      text_tail_(cors_origin_.empty()
+                     ? "\r\n\r\n"
+                     : "\r\nAccess-Control-Allow-Origin: " + cors_origin_ + "\r\n\r\n") {
     if (!web_dir_.empty()) {
         web_files_ = std::make_unique<WebFiles>(web_dir_);
     }
@@ -143,6 +150,34 @@ std::shared_ptr<const std::string> HttpRoutes::board_on_wire(const HttpRequest& 
         allow_origin(res);
         bytes = std::make_shared<const std::string>(on_wire(res));
     }
+    return bytes;
+}
+
+std::shared_ptr<const std::string> HttpRoutes::name_on_wire(const HttpRequest& request,
+                                                            const ClientAddress& client) {
+    if (request.version() != 11 || request.method() != http::verb::post ||
+        !request.body().starts_with(check_form_) || request.target() != protocol::endpoint_path ||
+        !request.keep_alive()) {
+        return nullptr;
+    }
+    const Request parsed = parse_request(request.body());
+    const auto* check = std::get_if<CheckName>(&parsed);
+    std::string body;
+    if (check == nullptr || !commands_.append_known_name(check->name.key, body)) {
+        return nullptr;
+    }
+    if (const int wait = name_check_wait(client); wait > 0) {
+        auto res = command_response(request, too_many(wait));
+        return std::make_shared<const std::string>(on_wire(res));
+    }
+    body += ';';
+    const std::string length = std::to_string(body.size());
+    auto bytes = std::make_shared<std::string>();
+    bytes->reserve(text_head_.size() + length.size() + text_tail_.size() + body.size());
+    *bytes += text_head_;
+    *bytes += length;
+    *bytes += text_tail_;
+    *bytes += body;
     return bytes;
 }
 

@@ -55,6 +55,11 @@ public:
     // no reading, from `copy` (the thread's own, made again when the board has changed);
     // otherwise none, and the request is answered as any other.
     std::shared_ptr<const std::string> board_on_wire(const HttpRequest& request, WireBoard& copy);
+    // On an I/O thread: the whole reply of a plain HTTP/1.1 keep-alive "verisor" of a name in
+    // memory, or its 429, written as bytes; otherwise none, and the request is answered as any
+    // other.
+    std::shared_ptr<const std::string> name_on_wire(const HttpRequest& request,
+                                                    const ClientAddress& client);
 
 private:
     HttpResponse post_command(const HttpRequest& request, const ClientAddress& client);
@@ -96,6 +101,10 @@ private:
     RateLimiter registrations_;
     OwnershipLimiter wrong_kids_;
     const std::string board_form_; // "komut=vericekme", the game's board request
+    const std::string check_form_; // "komut=verisor&", how the game's name check begins
+    // A 200 text reply's status line and fields up to the length, and the fields after it.
+    const std::string text_head_;
+    const std::string text_tail_;
 };
 
 } // namespace server

@@ -25,6 +25,10 @@ Reply refusal(const std::optional<std::int32_t>& player_number) {
 
 } // namespace
 
+Commands::Commands(PlayerStore& store, Board& board, std::size_t names_in_memory)
+    : store_(store), board_(board),
+      names_(names_in_memory, store.registered_names(names_in_memory)) {}
+
 Reply Commands::handle(std::string_view body) {
     return std::visit(*this, parse_request(body));
 }
@@ -46,11 +50,12 @@ Reply Commands::operator()(const CheckName& check) {
 }
 
 std::optional<Reply> Commands::known_name(const CheckName& check) const {
-    auto name = names_.find(check.name.key);
-    if (!name) {
+    Reply reply;
+    if (!names_.append_name(check.name.key, reply.body)) {
         return std::nullopt;
     }
-    return Reply{200, *name + ";"};
+    reply.body += ';';
+    return reply;
 }
 
 Reply Commands::operator()(const FetchBoard&) {
@@ -63,6 +68,7 @@ Reply Commands::operator()(const FetchBoard&) {
 Reply Commands::operator()(const AddRecord& add) {
     if (store_.add(new_player(add.name, add.score, add.player_number))) {
         board_.written(add.name.key, add.score);
+        names_.remember(add.name.key, add.name.text);
         return {200, std::string(added)};
     }
     if (!add.player_number) {
@@ -81,6 +87,7 @@ Reply Commands::operator()(const UpdateScore& update) {
         return {200, std::string(score_set)};
     case ScoreOutcome::registered:
         board_.written(update.name.key, update.score);
+        names_.remember(update.name.key, update.name.text);
         return {200, std::string(added)};
     case ScoreOutcome::refused:
         break;

@@ -23,7 +23,8 @@ struct Reply {
 
 class Commands {
 public:
-    Commands(PlayerStore& store, Board& board) : store_(store), board_(board) {}
+    // Reads up to `names_in_memory` registered names from the store at once (name_cache.h).
+    Commands(PlayerStore& store, Board& board, std::size_t names_in_memory = 131072);
 
     // Storage failures propagate as exceptions; nothing was acknowledged then.
     Reply handle(std::string_view body);
@@ -37,6 +38,10 @@ public:
     // The reply of a "verisor" for a name found registered before, without storage; none
     // otherwise.
     std::optional<Reply> known_name(const CheckName& check) const;
+    // Appends the stored name of a registered key to `out` when it needs no storage.
+    bool append_known_name(const std::string& key, std::string& out) const {
+        return names_.append_name(key, out);
+    }
 
 private:
     PlayerStore& store_;

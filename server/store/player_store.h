@@ -29,6 +29,12 @@ struct NewPlayer {
     std::int32_t score = 0;
 };
 
+// A registered name under its key, as kept in memory to answer "verisor".
+struct NameEntry {
+    std::string key;
+    std::string name;
+};
+
 struct BoardLine {
     std::string name;
     std::int32_t score = 0;
@@ -43,6 +49,9 @@ public:
     virtual ~PlayerStore() = default;
 
     virtual std::optional<Player> find(std::string_view key) = 0;
+
+    // The first `limit` names registered, in the order of arrival.
+    virtual std::vector<NameEntry> registered_names(std::size_t limit) = 0;
 
     // Registers the name unless its key is taken, in one statement against the unique key, so two
     // writers (threads or processes) cannot both win. False when taken.

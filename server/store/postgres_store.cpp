@@ -71,6 +71,8 @@ std::string add_many_sql() {
 
 void prepare_statements(PgConnection& conn) {
     conn.prepare("find", find_sql);
+    conn.prepare("registered_names",
+                 "SELECT name_key, name FROM players ORDER BY id LIMIT $1::bigint");
     conn.prepare("add", add_sql);
     conn.prepare("set_score", set_score_sql);
     conn.prepare("best", best_sql);
@@ -181,6 +183,17 @@ std::optional<Player> PostgresStore::find(std::string_view key) {
         player.player_number = static_cast<std::int32_t>(r.integer(0, 1));
     }
     return player;
+}
+
+std::vector<NameEntry> PostgresStore::registered_names(std::size_t limit) {
+    const std::array<PgParam, 1> params{std::to_string(limit)};
+    const PgResult r = pool_.borrow()->run("registered_names", params);
+    std::vector<NameEntry> found;
+    found.reserve(static_cast<std::size_t>(r.rows()));
+    for (int row = 0; row < r.rows(); ++row) {
+        found.push_back({r.text(row, 0), r.text(row, 1)});
+    }
+    return found;
 }
 
 bool PostgresStore::add(const NewPlayer& player) {

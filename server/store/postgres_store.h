@@ -29,6 +29,7 @@ public:
     PostgresStore(const std::string& url, int max_connections);
 
     std::optional<Player> find(std::string_view key) override;
+    std::vector<NameEntry> registered_names(std::size_t limit) override;
     bool add(const NewPlayer& player) override;
     ScoreOutcome set_score(const NewPlayer& player) override;
     std::vector<BoardLine> best(int count) override;

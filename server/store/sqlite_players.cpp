@@ -48,6 +48,18 @@ std::optional<Player> SqlitePlayers::find(std::string_view key) {
     return found;
 }
 
+std::vector<NameEntry> SqlitePlayers::registered_names(std::size_t limit) {
+    // Prepared here, not kept: it runs once, at start.
+    Statement names = db_.prepare("SELECT name_key, name FROM players ORDER BY id LIMIT ?1");
+    Query q = names.use();
+    q.bind(1, static_cast<std::int64_t>(limit));
+    std::vector<NameEntry> found;
+    while (q.step()) {
+        found.push_back({q.column_text(0), q.column_text(1)});
+    }
+    return found;
+}
+
 bool SqlitePlayers::add(const NewPlayer& player) {
     return insert(player, next_seq());
 }

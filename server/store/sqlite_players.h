@@ -14,6 +14,7 @@ public:
     explicit SqlitePlayers(Database db);
 
     std::optional<Player> find(std::string_view key);
+    std::vector<NameEntry> registered_names(std::size_t limit);
 
     // Registers the name unless its key is taken: one INSERT that does nothing on a taken key.
     bool add(const NewPlayer& player);

@@ -39,6 +39,10 @@ std::optional<Player> SqliteStore::find(std::string_view key) {
     return readers_.borrow()->find(key);
 }
 
+std::vector<NameEntry> SqliteStore::registered_names(std::size_t limit) {
+    return readers_.borrow()->registered_names(limit);
+}
+
 bool SqliteStore::add(const NewPlayer& player) {
     bool was_free = false;
     writer_.run([&](SqlitePlayers& store) { was_free = store.add(player); });

@@ -23,6 +23,7 @@ public:
     ~SqliteStore() override;
 
     std::optional<Player> find(std::string_view key) override;
+    std::vector<NameEntry> registered_names(std::size_t limit) override;
     bool add(const NewPlayer& player) override;
     ScoreOutcome set_score(const NewPlayer& player) override;
     std::vector<BoardLine> best(int count) override;

@@ -15,6 +15,7 @@
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/widget.h"
 #include "game/game_classes.h"
+#include "tests/game/ui_scene_panels.h"
 
 using namespace engine;
 
@@ -129,13 +130,6 @@ ScreenRect rect_of(Object& o, const ScreenSize& screen) {
     return w != nullptr ? widget_rect(*w, screen) : ScreenRect{};
 }
 
-// Opens what a player can open: groups that are hidden panels (no components of their own).
-void open_panels(Scene& scene) {
-    for (const auto& o : scene.objects())
-        if (!o->active_self() && o->components().empty())
-            o->set_active(true);
-}
-
 class SceneLayout : public ::testing::Test {
 protected:
     SceneLayout() : engine_(options()) { game::register_game_classes(engine_.classes()); }
@@ -162,7 +156,7 @@ TEST_F(SceneLayout, PanelsHoldTheirContentsAndEverythingStaysOnScreenAtEveryShap
         engine_.frame();
         engine_.frame();
         ASSERT_FALSE(engine_.scene().missing()) << sc.name;
-        open_panels(engine_.scene());
+        scene_testing::open_panels(engine_.scene());
         for (const Aspect& a : kAspects) {
             const std::string where =
                 std::string(sc.name) + " " + std::to_string(sc.index) + " at " + a.name + ": ";

@@ -12,6 +12,7 @@
 #include "engine/ui/ui_draw_order.h"
 #include "engine/ui/ui_layout.h"
 #include "game/game_classes.h"
+#include "tests/game/ui_scene_panels.h"
 
 using namespace engine;
 
@@ -41,13 +42,6 @@ struct SceneCase {
 const SceneCase kScenes[] = {{0, "menu"},    {1, "level 1"},    {2, "level 2"},  {3, "level 3"},
                              {4, "level 4"}, {5, "level 5"},    {6, "settings"}, {7, "arena"},
                              {8, "console"}, {10, "chest room"}};
-
-// Opens what a player can open: groups that are hidden panels (no components of their own).
-void open_panels(Scene& scene) {
-    for (const auto& o : scene.objects())
-        if (!o->active_self() && o->components().empty())
-            o->set_active(true);
-}
 
 std::vector<std::string> undersized(const Scene& scene, const ScreenSize& screen) {
     std::vector<std::string> out;
@@ -88,7 +82,7 @@ TEST_F(PhoneSizes, EveryButtonAndTextIsThumbSizedOnPhonesEitherWayRound) {
         engine_.frame();
         engine_.frame();
         ASSERT_FALSE(engine_.scene().missing()) << sc.name;
-        open_panels(engine_.scene());
+        scene_testing::open_panels(engine_.scene());
         for (const Phone& phone : kPhones)
             EXPECT_EQ(undersized(engine_.scene(), phone.screen), std::vector<std::string>{})
                 << sc.name << " on a " << phone.name;

@@ -17,6 +17,9 @@ public:
     explicit CountingStore(const std::string& path) : store_(path) {}
 
     std::optional<server::Player> find(std::string_view key) override { return store_.find(key); }
+    std::vector<server::NameEntry> registered_names(std::size_t limit) override {
+        return store_.registered_names(limit);
+    }
     bool add(const server::NewPlayer& p) override { return store_.add(p); }
     server::ScoreOutcome set_score(const server::NewPlayer& p) override {
         return store_.set_score(p);

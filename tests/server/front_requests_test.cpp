@@ -237,6 +237,31 @@ TEST_F(FrontRequests, PipelinedRequestsAreAnsweredInOrder) {
     EXPECT_EQ(more->body, "Ali;");
 }
 
+// A name check answered from memory is written as bytes; it must carry exactly the fields of a
+// reply made the ordinary way (here the free name's, looked up on a worker).
+TEST_F(FrontRequests, ANameCheckFromMemoryHasTheFieldsOfAnyReply) {
+    for (const std::string origin : {"", "https://play.example"}) {
+        auto options = server_test::test_options(dir(), origin.empty() ? "plain.db" : "cors.db");
+        options.cors_origin = origin;
+        start(options);
+        ASSERT_EQ(client().update("Ali", 5, 100).status, 200);
+        RawClient raw(server().port());
+        raw.send(post_request("komut=verisor&isim=ALI") + post_request("komut=verisor&isim=Veli"));
+        const auto known = raw.read_reply();
+        const auto free = raw.read_reply();
+        ASSERT_TRUE(known && free) << origin;
+        EXPECT_EQ(known->body, "Ali;");
+        EXPECT_EQ(free->body, "kayityok;");
+        EXPECT_EQ(known->header("content-length"), "4");
+        EXPECT_EQ(known->header("access-control-allow-origin"), origin);
+        auto fields = known->headers;
+        auto other = free->headers;
+        fields.erase("content-length");
+        other.erase("content-length");
+        EXPECT_EQ(fields, other) << origin;
+    }
+}
+
 TEST_F(FrontRequests, ManyRangesGetOneWholePage) {
     const auto whole = client().get("/");
     ASSERT_EQ(whole.status, 200);

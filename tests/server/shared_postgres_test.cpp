@@ -97,6 +97,32 @@ TEST_F(SharedPostgres, OneNameClaimedThroughTwoServersHasOneOwner) {
     EXPECT_EQ(Poster(ports[0]).board().body, Poster(ports[1]).board().body);
 }
 
+// A server keeps registered names in memory; a name another server registers after it started,
+// or one beyond its bound, must still be answered at once, never as free.
+TEST_F(SharedPostgres, ANameRegisteredByAnotherServerIsAnsweredAtOnce) {
+    for (const int names_in_memory : {1000000, 1}) {
+        url_ = schemas_.url("names" + std::to_string(names_in_memory));
+        server::ScoreServer a(options());
+        a.start();
+        Poster at_a(a.port());
+        ASSERT_EQ(at_a.update("Ayşe", 1, 10).body, "eklendi;");
+        ASSERT_EQ(at_a.update("Burak", 2, 20).body, "eklendi;");
+        auto bounded = options();
+        bounded.names_in_memory = names_in_memory;
+        server::ScoreServer b(bounded);
+        b.start();
+        Poster at_b(b.port());
+        EXPECT_EQ(at_b.check("AYŞE").body, "Ayşe;") << names_in_memory;
+        EXPECT_EQ(at_b.check("burak").body, "Burak;") << names_in_memory;
+        EXPECT_EQ(at_b.check("Zeynep").body, "kayityok;") << names_in_memory;
+        ASSERT_EQ(at_a.update("Zeynep", 3, 30).body, "eklendi;");
+        EXPECT_EQ(at_b.check("ZEYNEP").body, "Zeynep;") << names_in_memory;
+        EXPECT_EQ(at_b.update("zeynep", 4, 40).status, 403) << names_in_memory;
+        ASSERT_EQ(at_b.update("Deniz", 5, 50).body, "eklendi;");
+        EXPECT_EQ(at_a.check("DENIZ").body, "Deniz;") << names_in_memory;
+    }
+}
+
 TEST_F(SharedPostgres, ADatabaseThatCannotBeWrittenStopsTheStart) {
     {
         server::ScoreServer first(options()); // makes the tables

@@ -217,11 +217,10 @@ async function waitButton(page, path, timeout = 30000) {
 async function phoneScenes(browser) {
   for (const shape of SHAPES) {
     const page = await openPage(browser, shape.viewport);
-    await page.goto(base + '/play/?server=', { waitUntil: 'load' });
+    await page.goto(base + '/play/', { waitUntil: 'load' });
     await t.waitFirstFrame(page);
     await t.sleep(1000);
     await checkSizes(page, 'the menu ' + shape.name, shape.arrangement);
-    await page.screenshot({ path: path.join(shots, `phone_${shape.shot}_menu.png`) });
     for (const r of REACHED) {
       await t.tapButton(page, r.open);
       await waitButton(page, r.shown);
