@@ -225,7 +225,18 @@ Figures measure(int cubes, int frames, bool resting) {
                 },
                 [&] { raw->step(); },
                 {}};
-    time_rounds(frames, {&ours, &bullet});
+    // VH_BENCH_ONLY=engine or bullet times one side alone (for a profiler).
+    const char* only = std::getenv("VH_BENCH_ONLY");
+    std::string side = only != nullptr ? only : "";
+    if (side == "engine")
+        time_rounds(frames, {&ours});
+    else if (side == "bullet")
+        time_rounds(frames, {&bullet});
+    else
+        time_rounds(frames, {&ours, &bullet});
+    if (!side.empty())
+        return Figures{side == "engine" ? median(ours.ms) : 0.0,
+                       side == "bullet" ? median(bullet.ms) : 0.0};
     return Figures{median(ours.ms), median(bullet.ms)};
 }
 

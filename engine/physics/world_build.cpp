@@ -199,6 +199,7 @@ void PhysicsWorld::Impl::build_collider(Entry& r) {
     o->setActivationState(r.kind == Kind::AttachedTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     o->setUserIndex2(r.kind == Kind::AttachedTrigger ? 1 : 0); // takes part in steps
     o->setUserPointer(&r);
+    o->setUserIndex3(r.kind == Kind::Static ? kPairsStatic : kPairsByRecord);
     r.bt_object = std::move(o);
 }
 
@@ -273,6 +274,7 @@ void PhysicsWorld::Impl::build_body(Entry& r, const btVector3& velocity, const b
     auto body = std::make_unique<btRigidBody>(info);
     body->setUserPointer(&r);
     body->setUserIndex2(1);
+    body->setUserIndex3(kinematic ? kPairsByRecord : kPairsDynamic);
     // A body without colliders touches nothing: no broadphase pair (see add_to_world), no
     // contact response, no continuous collision sweeps; it still falls and keeps its velocity.
     r.collides = !r.shape_parts.empty();

@@ -36,6 +36,15 @@ inline bool should_pair(const Entry& a, bool a_solid, const Entry& b, bool b_sol
     return true;
 }
 
+// A dynamic body and another dynamic body or a static collider: should_pair holds for any such
+// records, and the filter runs for every new broadphase pair and every continuous collision
+// candidate, so it is decided without reading them.
+// (Bullet's own default for the index, on objects that do not set it, is -1: the records decide.)
+inline bool pairs_without_records(int role0, int role1) {
+    auto plain = [](int role) { return role == kPairsDynamic || role == kPairsStatic; };
+    return (role0 == kPairsDynamic && plain(role1)) || (role1 == kPairsDynamic && plain(role0));
+}
+
 class PairFilter : public btOverlapFilterCallback {
 public:
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
@@ -44,6 +53,8 @@ public:
             return false;
         auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
         auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        if (pairs_without_records(o0->getUserIndex3(), o1->getUserIndex3()))
+            return true;
         Entry* r0 = record_of(o0);
         Entry* r1 = record_of(o1);
         if (r0 == nullptr || r1 == nullptr)

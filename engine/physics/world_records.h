@@ -28,6 +28,12 @@ constexpr float kSensorSkins = 2.0f;
 // Bullet's user index on a controller's blocking capsule; its sensor and every other object use 0.
 // (User index 2 is 1 on objects that take part in the next step's narrow phase.)
 constexpr int kSolidRole = 1;
+// Bullet's user index 3 says how an object pairs, so that the pair filter decides the common pairs
+// from the Bullet objects alone, without reading their records: a dynamic body pairs with every
+// other dynamic body and static object, whatever their records hold (layers aside).
+constexpr int kPairsByRecord = 0; // the records decide (so does any other value)
+constexpr int kPairsDynamic = 1;  // a dynamic body
+constexpr int kPairsStatic = 2;   // a static collider
 // A sleeping body's transform and fields are looked at every this many steps (awake bodies, static
 // and kinematic ones every step): a resting pile costs little, and a sleeping body that the game
 // moves is caught within this many steps (at once if Bullet wakes it first).
