@@ -39,8 +39,9 @@ const engine::Color kOrange{1.0f, 0.6f, 0.1f, 1.0f};
 constexpr long kOk = 200;
 constexpr long kTooManyRequests = 429;
 
-// Taken as the Part of the locale reads it, and as the server keys names (any capitals, the
-// Turkish i's as one letter), so a name the server holds is never missed.
+// Taken when the locale's lower-casing makes the two names alike, or the server's own name key
+// does (any capitals, the Turkish i's as one letter, white space folded, invisible characters
+// left out), so a name the server holds is never missed.
 bool taken_by(const std::string& typed, const std::string& piece) {
     if (engine::lower_case(piece) == engine::lower_case(typed))
         return true;
