@@ -213,12 +213,17 @@ void lay_out_label(const FontAtlas& font, const Label& label, const WidgetPlacem
     style.color = label.color * tint;
     const float font_size =
         placement.arranged_font_size > 0.0f ? placement.arranged_font_size : label.font_size;
-    style.size = font_size;
+    style.size = label.font_size;
     const ScreenRect& r = placement.unscaled;
     const float s = placement.ui_scale;
     TextBox box{r.min, r.max, HAlign::Center, VAlign::Middle, label.overflow == LabelOverflow::Wrap,
                 s};
     parse_rich_text(label.text, style, chars);
+    // An arrangement's text size scales the sizes the text's own tags set too, so a line in
+    // <size=20> grows with the label on a phone rather than staying desktop-small.
+    if (font_size != label.font_size && label.font_size > 0.0f)
+        for (StyledChar& c : chars)
+            c.style.size *= font_size / label.font_size;
     if (label.overflow == LabelOverflow::Shrink) {
         const float floor =
             font_size > 0.0f ? std::clamp(label.min_font_size / font_size, 0.0f, 1.0f) : 1.0f;

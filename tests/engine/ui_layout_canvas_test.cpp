@@ -13,6 +13,7 @@
 #include "engine/ui/canvas_scaler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/screen_arrangement.h"
 #include "engine/ui/touch_controls.h"
 #include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_layout.h"
@@ -175,6 +176,25 @@ TEST_F(LabelFit, WrapSpillsAShrinkFitsAndEllipsisCuts) {
     EXPECT_EQ(chars_.back().code_point, 0x2026u) << "cut, ending in an ellipsis";
     EXPECT_LT(glyphs_.size(), 32u);
     EXPECT_EQ(chars_.front().code_point, uint32_t('A'));
+}
+
+TEST_F(LabelFit, AnArrangementsTextSizeScalesTheSizesTheTextsTagsSet) {
+    label_->text = "A<size=15>B</size>";
+    label_->size = {600, 200};
+    auto* upright = label_->object().add_component<PortraitLayout>();
+    upright->size = {600, 200};
+    upright->font_size = 60; // twice the label's own 30
+
+    lay_out(); // a landscape screen: the label's own sizes
+    ASSERT_EQ(chars_.size(), 2u);
+    EXPECT_FLOAT_EQ(chars_[0].style.size, 30.0f);
+    EXPECT_FLOAT_EQ(chars_[1].style.size, 15.0f);
+
+    screen_ = ScreenSize{720, 1280};
+    lay_out();
+    ASSERT_EQ(chars_.size(), 2u);
+    EXPECT_FLOAT_EQ(chars_[0].style.size, 60.0f);
+    EXPECT_FLOAT_EQ(chars_[1].style.size, 30.0f) << "the tagged size grows with the label";
 }
 
 TEST_F(LabelFit, ShrinkStopsAtTheMinimumSizeAndThenCuts) {
