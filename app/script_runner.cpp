@@ -46,6 +46,16 @@ engine::Object* ScriptRunner::object_for(const ScriptCommand& c, const std::stri
     return o;
 }
 
+engine::InputField* ScriptRunner::input_field_for(const ScriptCommand& c, const std::string& name) {
+    engine::Object* o = object_for(c, name);
+    if (o == nullptr)
+        return nullptr;
+    auto* field = o->get_component<engine::InputField>();
+    if (field == nullptr)
+        fail(c, "\"" + name + "\" is not an input field");
+    return field;
+}
+
 void ScriptRunner::run_frames(long count) {
     for (long i = 0; i < count && !engine_.quit_requested(); ++i)
         engine_.frame();
@@ -136,20 +146,12 @@ void ScriptRunner::execute(const ScriptCommand& c) {
             return fail(c, cls + " has no operation " + a[0].substr(dot + 1));
         engine_.scene().run_hook(*comp, op->name.c_str(), [&] { op->call(*comp); });
     } else if (v == "type") {
-        engine::Object* o = object_for(c, a[0]);
-        if (o == nullptr)
-            return;
-        auto* field = o->get_component<engine::InputField>();
-        if (field == nullptr)
-            return fail(c, "\"" + a[0] + "\" is not an input field");
-        field->text = a[1];
+        if (engine::InputField* field = input_field_for(c, a[0]))
+            field->text = a[1];
     } else if (v == "enter") {
-        engine::Object* o = object_for(c, a[0]);
-        if (o == nullptr)
-            return;
-        auto* field = o->get_component<engine::InputField>();
+        engine::InputField* field = input_field_for(c, a[0]);
         if (field == nullptr)
-            return fail(c, "\"" + a[0] + "\" is not an input field");
+            return;
         field->press_return(); // as Return in the window: its submit button, if it has one
         engine_.frame();
     } else if (v == "print") {

@@ -8,6 +8,7 @@
 
 namespace engine {
 class Engine;
+class InputField;
 class Object;
 } // namespace engine
 
@@ -30,6 +31,8 @@ private:
     void where(const ScriptCommand& c);
     void fail(const ScriptCommand& c, const std::string& message);
     engine::Object* object_for(const ScriptCommand& c, const std::string& name);
+    // The input field on the object at `name`; nullptr (after the failure) when there is none.
+    engine::InputField* input_field_for(const ScriptCommand& c, const std::string& name);
 
     engine::Engine& engine_;
     std::ostream& out_;

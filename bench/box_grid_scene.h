@@ -12,13 +12,18 @@
 
 namespace bench {
 
-inline void build_box_grid(engine::Scene& scene, int boxes) {
+// The drawing benchmarks' view: a main camera up and behind, looking down on the origin, and a sun.
+inline void add_bench_camera_and_sun(engine::Scene& scene) {
     engine::Object* cam = scene.create_object("Camera");
     cam->tag = "MainCamera";
     cam->transform().set_position({0, 25, -70});
     cam->transform().set_euler_angles({20, 0, 0});
     cam->add_component<engine::Camera>();
     scene.create_object("Sun")->add_component<engine::Light>();
+}
+
+inline void build_box_grid(engine::Scene& scene, int boxes) {
+    add_bench_camera_and_sun(scene);
     for (int i = 0; i < boxes; ++i) {
         engine::Object* o = scene.create_object("Box");
         o->transform().set_position({float(i % 50) - 25.0f, float(i / 250), float(i / 50 % 5)});

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "box_grid_scene.h"
 #include "engine/assets/vox_reader.h"
 #include "engine/render/camera.h"
 #include "engine/render/voxel_mesher.h"
@@ -38,12 +39,7 @@ BENCHMARK(BM_MeshGameModels)->Unit(benchmark::kMillisecond);
 
 // A crowd of swordsmen: each is six parts (head, body, two arms as one mesh, ...).
 void build_crowd(engine::Scene& scene, int characters) {
-    engine::Object* cam = scene.create_object("Camera");
-    cam->tag = "MainCamera";
-    cam->transform().set_position({0, 25, -70});
-    cam->transform().set_euler_angles({20, 0, 0});
-    cam->add_component<engine::Camera>();
-    scene.create_object("Sun")->add_component<engine::Light>();
+    bench::add_bench_camera_and_sun(scene);
     const struct {
         int index;
         engine::Vec3 at, center;
