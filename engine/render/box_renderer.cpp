@@ -1,7 +1,8 @@
 // Box drawing. Normals go through the cofactor of each box's matrix, which is right for scaled
 // and sheared boxes and needs no inverse in the shader. An opaque box's faces turned away from
 // the camera are culled: its near faces hide them. A box mirrored by a negative scale (whose faces
-// wind the other way) and one the near plane may cut (whose inside shows) are drawn whole.
+// wind the other way) and one the near plane may cut (whose inside shows) are drawn whole. The
+// shadow pass draws each box's outline as seen from the light, not its faces.
 #include "engine/render/box_renderer.h"
 
 #include <algorithm>
@@ -55,6 +56,29 @@ void main() {
 }
 )";
 
+// A box's depth for the shadow map, from its outline seen along the light: the six corners
+// that are neither the nearest to the light nor the farthest, in the order they go round it,
+// each given as a corner of the unit cube in signs relative to the box's axes turned along the
+// light. Triangles between corners lie inside the box and cover exactly its shadow, so all
+// outside the box is shaded as by its faces: four triangles, where the faces turned to the
+// light are six (and the six turned away had to be culled).
+const char* kOutlineDepthVertex = R"(
+in vec3 a_position;
+in vec4 a_model0;
+in vec4 a_model1;
+in vec4 a_model2;
+in vec4 a_model3;
+uniform mat4 u_view_projection;
+uniform vec3 u_light_direction;
+void main() {
+    mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+    vec3 along = vec3(dot(a_model0.xyz, u_light_direction), dot(a_model1.xyz, u_light_direction),
+                      dot(a_model2.xyz, u_light_direction));
+    vec3 turned = 2.0 * step(0.0, along) - 1.0;
+    gl_Position = u_view_projection * (model * vec4(a_position * turned, 1.0));
+}
+)";
+
 const std::vector<std::pair<unsigned, const char*>> kAttributes = {
     {0, "a_position"}, {1, "a_normal"}, {2, "a_model0"}, {3, "a_model1"},
     {4, "a_model2"},   {5, "a_model3"}, {6, "a_color"}};
@@ -90,6 +114,16 @@ bool mirrors(const BoxInstance& b) {
     return glm::determinant(glm::mat3(b.model)) < 0.0f;
 }
 
+// The outline's corners, signs times a half (the nearest corner would be all minus), going
+// round. Three triangles are the far halves of the faces turned to the light, and the fourth
+// cuts off the nearest corner, no steeper than the faces: a fan from one corner has thin steep
+// triangles, whose slope-scaled depth offset is large.
+void outline_geometry(std::vector<Vec3>& corners, std::vector<uint16_t>& indices) {
+    corners = {{0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},  {-0.5f, 0.5f, -0.5f},
+               {-0.5f, 0.5f, 0.5f},  {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}};
+    indices = {0, 1, 2, 2, 3, 4, 4, 5, 0, 0, 2, 4};
+}
+
 } // namespace
 
 SceneLight find_scene_light(const Scene& scene) {
@@ -117,42 +151,58 @@ BoxRenderer::LitProgram::LitProgram(const GlApi& gl, bool es, bool shadows)
 
 BoxRenderer::BoxRenderer(const GlApi& gl, bool es)
     : gl_(gl), lit_(gl, es, false), lit_shadowed_(gl, es, true),
-      depth_program_(gl, es, ShadowMap::instanced_depth_vertex(), ShadowMap::depth_fragment(),
-                     kAttributes) {
+      depth_program_(gl, es, kOutlineDepthVertex, ShadowMap::depth_fragment(), kAttributes) {
     u_depth_view_projection_ = depth_program_.uniform("u_view_projection");
+    u_depth_light_direction_ = depth_program_.uniform("u_light_direction");
     std::vector<CubeVertex> vertices;
     std::vector<uint16_t> indices;
     cube_geometry(vertices, indices);
-    gl_.GenBuffers(1, &cube_vbo_);
-    gl_.GenBuffers(1, &cube_ibo_);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, cube_vbo_);
-    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(CubeVertex)),
-                   vertices.data(), GL_STATIC_DRAW);
-    make_set(visible_set_);
-    make_set(whole_set_);
-    make_set(translucent_set_);
-    make_set(caster_set_);
-    make_set(mirrored_caster_set_);
-    // An element buffer is filled with a vertex array bound, which keeps it.
-    gl_.BindVertexArray(visible_set_.vao);
-    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, cube_ibo_);
+    make_shape(cube_, vertices.data(), vertices.size() * sizeof(CubeVertex), sizeof(CubeVertex),
+               indices, true);
+    std::vector<Vec3> corners;
+    outline_geometry(corners, indices);
+    make_shape(outline_, corners.data(), corners.size() * sizeof(Vec3), sizeof(Vec3), indices,
+               false);
+    make_set(visible_set_, cube_);
+    make_set(whole_set_, cube_);
+    make_set(translucent_set_, cube_);
+    make_set(caster_set_, outline_);
+}
+
+void BoxRenderer::make_shape(Shape& shape, const void* vertices, size_t bytes, size_t stride,
+                             const std::vector<uint16_t>& indices, bool normals) {
+    gl_.GenBuffers(1, &shape.vbo);
+    gl_.GenBuffers(1, &shape.ibo);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, shape.vbo);
+    gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), vertices, GL_STATIC_DRAW);
+    // An element buffer is filled with a vertex array bound, which keeps it; this one is only
+    // for the filling.
+    unsigned vao = 0;
+    gl_.GenVertexArrays(1, &vao);
+    gl_.BindVertexArray(vao);
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, shape.ibo);
     gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)),
                    indices.data(), GL_STATIC_DRAW);
     gl_.BindVertexArray(0);
+    gl_.DeleteVertexArrays(1, &vao);
+    shape.index_count = int(indices.size());
+    shape.stride = stride;
+    shape.normals = normals;
 }
 
-void BoxRenderer::make_set(InstanceSet& set) {
+void BoxRenderer::make_set(InstanceSet& set, const Shape& shape) {
+    set.index_count = shape.index_count;
     gl_.GenVertexArrays(1, &set.vao);
     gl_.GenBuffers(1, &set.vbo);
     gl_.BindVertexArray(set.vao);
-    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, cube_ibo_);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, cube_vbo_);
-    for (unsigned loc : {0u, 1u}) {
-        gl_.EnableVertexAttribArray(loc);
-        gl_.VertexAttribPointer(loc, 3, GL_FLOAT, GL_FALSE, sizeof(CubeVertex),
-                                reinterpret_cast<const void*>(loc == 0
-                                                                  ? offsetof(CubeVertex, position)
-                                                                  : offsetof(CubeVertex, normal)));
+    gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, shape.ibo);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, shape.vbo);
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, GLsizei(shape.stride), nullptr);
+    if (shape.normals) {
+        gl_.EnableVertexAttribArray(1);
+        gl_.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, GLsizei(shape.stride),
+                                reinterpret_cast<const void*>(offsetof(CubeVertex, normal)));
     }
     gl_.BindBuffer(GL_ARRAY_BUFFER, set.vbo);
     for (unsigned i = 0; i < 5; ++i) {
@@ -168,13 +218,14 @@ void BoxRenderer::make_set(InstanceSet& set) {
 }
 
 BoxRenderer::~BoxRenderer() {
-    for (InstanceSet* set :
-         {&visible_set_, &whole_set_, &translucent_set_, &caster_set_, &mirrored_caster_set_}) {
+    for (InstanceSet* set : {&visible_set_, &whole_set_, &translucent_set_, &caster_set_}) {
         gl_.DeleteBuffers(1, &set->vbo);
         gl_.DeleteVertexArrays(1, &set->vao);
     }
-    gl_.DeleteBuffers(1, &cube_ibo_);
-    gl_.DeleteBuffers(1, &cube_vbo_);
+    for (Shape* shape : {&cube_, &outline_}) {
+        gl_.DeleteBuffers(1, &shape->ibo);
+        gl_.DeleteBuffers(1, &shape->vbo);
+    }
 }
 
 void BoxRenderer::gather(const Scene& scene, const CameraView& view) {
@@ -244,23 +295,15 @@ void BoxRenderer::draw_depth(const ShadowPass& pass, RenderStats& stats) {
     for (size_t i = 0; i < opaque_.size(); ++i)
         if (pass.casts(Vec3(opaque_[i].model[3]), opaque_radius_[i]))
             casters_.push_back(opaque_[i]);
-    split_off(casters_, mirrored_casters_, mirrors);
     upload(caster_set_, casters_);
-    upload(mirrored_caster_set_, mirrored_casters_);
-    if (casters_.empty() && mirrored_casters_.empty())
+    if (casters_.empty())
         return;
     depth_program_.use();
     depth_program_.set(u_depth_view_projection_, pass.light_view_projection());
-    // A closed box's nearest depth is that of the faces turned to the light, so the others are
-    // left out: half the triangles to rasterise, the same map. The light's projection turns
-    // outward faces clockwise on the map, so the counter-clockwise ones are dropped. A mirrored
-    // box's faces wind the other way; those are drawn whole.
-    gl_.Enable(GL_CULL_FACE);
-    gl_.CullFace(GL_FRONT);
-    draw_set(caster_set_, stats);
+    depth_program_.set(u_depth_light_direction_, pass.light_direction());
+    // The outline's triangles wind either way with the box's matrix; none is turned away.
     gl_.Disable(GL_CULL_FACE);
-    gl_.CullFace(GL_BACK);
-    draw_set(mirrored_caster_set_, stats);
+    draw_set(caster_set_, stats);
     gl_.BindVertexArray(0);
 }
 
@@ -318,9 +361,9 @@ void BoxRenderer::draw_set(const InstanceSet& set, RenderStats& stats) {
     if (set.uploaded.empty())
         return;
     gl_.BindVertexArray(set.vao);
-    gl_.DrawElementsInstanced(GL_TRIANGLES, 36, GL_UNSIGNED_SHORT, nullptr,
+    gl_.DrawElementsInstanced(GL_TRIANGLES, set.index_count, GL_UNSIGNED_SHORT, nullptr,
                               GLsizei(set.uploaded.size()));
-    stats.add_draw(set.uploaded.size(), 12);
+    stats.add_draw(set.uploaded.size(), size_t(set.index_count) / 3);
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 // also cast the sun's shadow (draw_depth) and receive it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -46,7 +47,8 @@ public:
     // those the camera can see, and uploads what changed since the last frame.
     void gather(const Scene& scene, const CameraView& view);
     // The depth of the opaque boxes that the pass says cast (in the light's box, in or out of the
-    // camera's view), inside a ShadowMap's begin and end.
+    // camera's view), inside a ShadowMap's begin and end: each box's outline seen from the light,
+    // four triangles, in one instanced call.
     void draw_depth(const ShadowPass& pass, RenderStats& stats);
     // Opaque boxes with depth writes (their faces turned away culled), then translucent ones
     // blended over them, all faces; shaded by `shadow` when given (drawn this frame), else lit
@@ -72,13 +74,23 @@ private:
         LightingUniforms lighting;
         ShadowUniforms shadow;
     };
-    // A set of instances in its own buffer, with a vertex array that reads the cube and it.
+    // A shape every instance of a set draws: the lit cube, or the outline the shadow pass draws.
+    struct Shape {
+        unsigned vbo = 0, ibo = 0;
+        int index_count = 0;
+        size_t stride = 0;
+        bool normals = false;
+    };
+    // A set of instances in its own buffer, with a vertex array that reads its shape and it.
     struct InstanceSet {
         unsigned vao = 0, vbo = 0;
+        int index_count = 0;
         size_t capacity = 0; // bytes
         std::vector<BoxInstance> uploaded;
     };
-    void make_set(InstanceSet& set);
+    void make_shape(Shape& shape, const void* vertices, size_t bytes, size_t stride,
+                    const std::vector<uint16_t>& indices, bool normals);
+    void make_set(InstanceSet& set, const Shape& shape);
     void upload(InstanceSet& set, const std::vector<BoxInstance>& boxes);
     void draw_set(const InstanceSet& set, RenderStats& stats);
     static void cull(const std::vector<BoxInstance>& boxes, const std::vector<float>& radii,
@@ -95,10 +107,10 @@ private:
     const GlApi& gl_;
     LitProgram lit_, lit_shadowed_;
     ShaderProgram depth_program_;
-    int u_depth_view_projection_;
-    unsigned cube_vbo_ = 0, cube_ibo_ = 0;
-    InstanceSet visible_set_, whole_set_, translucent_set_, caster_set_, mirrored_caster_set_;
-    std::vector<BoxInstance> opaque_, visible_, whole_, translucent_, casters_, mirrored_casters_;
+    int u_depth_view_projection_, u_depth_light_direction_;
+    Shape cube_, outline_;
+    InstanceSet visible_set_, whole_set_, translucent_set_, caster_set_;
+    std::vector<BoxInstance> opaque_, visible_, whole_, translucent_, casters_;
     std::vector<float> opaque_radius_;
     size_t gathered_ = 0;
     std::vector<std::pair<float, BoxInstance>> sort_scratch_;

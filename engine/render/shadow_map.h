@@ -36,6 +36,8 @@ class ShadowPass {
 public:
     ShadowPass(const ShadowFit& fit, const CameraView& view, const Vec3& light_direction);
     const Mat4& light_view_projection() const { return light_view_projection_; }
+    // The way the light travels, unit length.
+    const Vec3& light_direction() const { return light_direction_; }
     // Whether a caster within this sphere lies in the light's box and, moved along the light,
     // comes into the camera's view: one that does not shades nothing that is seen.
     bool casts(const Vec3& centre, float radius) const;

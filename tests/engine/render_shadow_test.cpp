@@ -68,6 +68,45 @@ TEST_F(Shadows, AMirroredBoxCastsAsItsPlainTwinAndKeepsItsLitFaceLit) {
     }
 }
 
+// The shadow pass draws a box's outline as the light sees it, not its faces: a box turned any
+// way (a gem standing on a corner, a post standing on the ground) shades the ground all along
+// its shadow, close by its foot too, and shades none of its own faces the camera sees.
+TEST_F(Shadows, ABoxTurnedAnyWayShadesAllItsShadowAndNoneOfItself) {
+    ground_scene();
+    Light* sun = light_along({50, 100, 0}); // shadows fall to the side, in the camera's sight
+    const Vec3 forward = sun->transform().forward();
+    VoxelBox* box = box_at({0, 0, 0}, {0.3f, 0.7f, 0.9f, 1});
+    struct Case {
+        Vec3 centre, euler, size;
+        Vec3 shaded_point; // a point inside the box whose shadow on the ground is checked
+    };
+    for (const Case& c : {
+             Case{{0, 1.2f, 2}, {35.26f, 0, 45}, Vec3(1.0f), {0, 1.2f, 2}},
+             Case{{-1, 1.2f, 3}, {35.26f, 70, 45}, Vec3(1.0f), {-1, 1.2f, 3}},
+             Case{{0.5f, 1.5f, 1}, {0, 25, 0}, {0.6f, 3.0f, 0.6f}, {0.5f, 0.8f, 1}},
+         }) {
+        box->transform().set_position(c.centre);
+        box->transform().set_euler_angles(c.euler);
+        box->size = c.size;
+        renderer->set_shadows({});
+        const RgbaImage shadowed = draw();
+        renderer->set_shadows({.enabled = false});
+        const RgbaImage plain = draw();
+        const Vec3 shaded = shadow_of(c.shaded_point, forward);
+        EXPECT_LT(at(shadowed, screen_of(shaded)).sum(), at(plain, screen_of(shaded)).sum() * 3 / 4)
+            << "box at " << c.centre.x << ", " << c.centre.z;
+        // Points well inside the box show its faces turned to the camera.
+        const Mat4 m = box->transform().world_matrix();
+        for (Vec3 inside : {Vec3(0), Vec3(0.3f, 0, 0), Vec3(0, 0.3f, 0), Vec3(0, 0, 0.3f),
+                            Vec3(-0.3f, 0.3f, -0.3f), Vec3(0.3f, -0.3f, 0.3f)}) {
+            const Vec2 p = screen_of(Vec3(m * Vec4(inside * c.size, 1.0f)));
+            EXPECT_NEAR(at(shadowed, p).sum(), at(plain, p).sum(), 6)
+                << "box at " << c.centre.x << ", " << c.centre.z << ", point " << inside.x << ", "
+                << inside.y << ", " << inside.z;
+        }
+    }
+}
+
 TEST_F(Shadows, ALitPlaneIsEvenlyBrightAtEverySunHeight) {
     ground_scene();
     Light* sun = light_along({60, 0, 0});
@@ -130,7 +169,8 @@ TEST_F(Shadows, TheShadowPassIsOneMoreDrawCallForAllOpaqueBoxes) {
     const RenderStats& s = renderer->stats();
     EXPECT_EQ(s.draw_calls, 3u);
     EXPECT_EQ(s.instances, 202u + 201u);
-    EXPECT_EQ(s.triangles, s.instances * 12);
+    // A box drawn is twelve triangles; its outline in the shadow pass four.
+    EXPECT_EQ(s.triangles, 202u * 12 + 201u * 4);
     EXPECT_EQ(s.boxes, 202u);
 }
 

@@ -31,7 +31,8 @@ TEST_F(DrawStats, BoxesOfAKindShareACallAndEachFrameCountsAfresh) {
     EXPECT_GE(first.draw_calls, 2u);
     EXPECT_LE(first.draw_calls, 3u);
     EXPECT_GE(first.instances, 6u);
-    EXPECT_EQ(first.triangles, first.instances * 12);
+    // Twelve triangles a box drawn, four a box's outline in the shadow pass.
+    EXPECT_EQ(first.triangles, 6 * 12 + (first.instances - 6) * 4);
     draw();
     const RenderStats& s = renderer->stats();
     EXPECT_EQ(s.draw_calls, first.draw_calls);
@@ -48,7 +49,7 @@ TEST_F(DrawStats, BoxesOfAKindShareACallAndEachFrameCountsAfresh) {
     const size_t added = renderer->stats().instances - first.instances;
     EXPECT_GE(added, 1000u);
     EXPECT_EQ(added % 1000, 0u);
-    EXPECT_EQ(renderer->stats().triangles, renderer->stats().instances * 12);
+    EXPECT_EQ(renderer->stats().triangles, 1006 * 12 + (renderer->stats().instances - 1006) * 4);
 }
 
 TEST_F(DrawStats, UiQuadsAreCountedByCall) {
