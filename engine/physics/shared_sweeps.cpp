@@ -5,6 +5,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include "engine/physics/direct_casts.h"
 #include "engine/physics/query_callbacks.h"
 #include "engine/physics/world_impl.h"
 
@@ -109,6 +110,9 @@ bool PhysicsWorld::Impl::sweep_in_region(const btConvexShape& shape, const btTra
                                proxy->leaf->volume.Maxs() - box_min};
         btScalar t = 1.0f;
         if (!btRayAabb2(a, inverse, signs, bounds, t, 0.0f, lambda_max))
+            continue;
+        // Open ground and a crowd kept apart: plain answers, not GJK at every advance.
+        if (cast_directly(shape, from, to, *o, cb))
             continue;
         btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(o),
                                             o->getCollisionShape(), o->getWorldTransform(), cb,
