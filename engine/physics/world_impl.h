@@ -50,6 +50,7 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
     SteppedWorld world;
     ShapeCache shape_cache; // before the records, which hold its shapes
+    BodyStore body_store;   // before the records, which hold its bodies
     uint64_t next_seq = 1;
     uint32_t step_count = 0;
     // The records live side by side in `entry_store` (slots of destroyed ones reused), so that the
