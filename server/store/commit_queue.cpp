@@ -9,12 +9,6 @@ namespace {
 // Bounds how long one transaction holds the write lock.
 constexpr std::size_t max_batch = 512;
 
-// The log is copied back into the file (a checkpoint) once it holds this many pages (40 MB)
-// rather than SQLite's 1,000: a checkpoint holds back the writer, and larger ones are rarer and
-// copy a page that many commits wrote once. (Copying on a thread of its own measured slower:
-// under steady writes it never caught up with the log, which then never began again.)
-constexpr int checkpoint_frames = 10000;
-
 void execute(Statement& statement) {
     statement.use().run();
 }
@@ -26,11 +20,14 @@ CommitQueue::Transaction::Transaction(Database& db)
       rollback(db.prepare("ROLLBACK")), savepoint(db.prepare("SAVEPOINT job")),
       release(db.prepare("RELEASE job")), rollback_to(db.prepare("ROLLBACK TO job")) {}
 
-CommitQueue::CommitQueue(SqlitePlayers writer, std::function<void()> after_commit, LogSync* log)
+CommitQueue::CommitQueue(SqlitePlayers writer, std::function<void()> after_commit, LogSync* log,
+                         std::unique_ptr<LogCheckpointer> checkpoints)
     : writer_(std::move(writer)), transaction_(writer_.database()),
-      after_commit_(std::move(after_commit)), log_(log) {
+      after_commit_(std::move(after_commit)), log_(log), checkpoints_(std::move(checkpoints)) {
+    if (checkpoints_ != nullptr) {
+        writer_.database().count_log_frames(); // SQLite's own checkpoints stop
+    }
     if (log_ != nullptr) {
-        writer_.database().count_log_frames();
         syncer_ = std::thread([this] { sync_loop(); });
     }
     thread_ = std::thread([this] { write_loop(); });
@@ -140,15 +137,20 @@ void CommitQueue::write_batch(std::deque<Pending>& batch) {
 }
 
 void CommitQueue::checkpoint_when_due() {
+    if (checkpoints_ == nullptr) {
+        return; // SQLite's own, inside the commit
+    }
     Database& db = writer_.database();
-    if (db.log_frames() < checkpoint_frames) {
+    if (!checkpoints_->finish_due(db.log_frames())) {
+        checkpoints_->committed(db.log_frames());
         return;
     }
     try {
-        // Syncs the log itself before it copies: nothing here waits for the syncer.
-        db.exec("PRAGMA wal_checkpoint(PASSIVE)");
+        // Syncs the log itself before it copies: nothing here waits for the syncer. With the
+        // whole log copied, the next transaction starts it again from its beginning.
+        db.checkpoint_passive();
     } catch (const std::exception&) {
-        // Tried again after the next commit; the log only grows meanwhile.
+        // The log only grows meanwhile; after the checkpointer's next pass the writer tries again.
     }
 }
 

@@ -5,8 +5,10 @@
 // few hundred small writes, so batching is what lets durable writes keep up with many players.
 // Given a LogSync, the log's sync leaves the commit: a thread of its own syncs each committed
 // batch (one sync for however many committed meanwhile) and only then acknowledges it, while the
-// writer goes on with the next batch.
+// writer goes on with the next batch. Given a LogCheckpointer, the log is copied back into the
+// file beside the writer too, instead of by SQLite inside the commit that fills it.
 
+#include "server/store/log_checkpointer.h"
 #include "server/store/log_sync.h"
 #include "server/store/sqlite_players.h"
 
@@ -14,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -27,7 +30,8 @@ public:
     // after_commit runs after each commit is durable and before any job of it is acknowledged,
     // so whoever sees an acknowledgement also sees what follows from it. `log`: the writer's
     // connection was opened through it; it outlives the queue.
-    CommitQueue(SqlitePlayers writer, std::function<void()> after_commit, LogSync* log = nullptr);
+    CommitQueue(SqlitePlayers writer, std::function<void()> after_commit, LogSync* log = nullptr,
+                std::unique_ptr<LogCheckpointer> checkpoints = nullptr);
     // Finishes the jobs already queued, then stops the writer.
     ~CommitQueue();
     CommitQueue(const CommitQueue&) = delete;
@@ -36,6 +40,9 @@ public:
     // Runs the job in a transaction and returns once it is committed. Rethrows what the job
     // threw (its changes are rolled back, the batch's others are kept) or the commit's failure.
     void run(Job job);
+
+    // The checkpointer it was given, if any.
+    const LogCheckpointer* checkpointer() const { return checkpoints_.get(); }
 
 private:
     struct Pending {
@@ -54,7 +61,8 @@ private:
     void write_batch(std::deque<Pending>& batch);
     void sync_loop();
     void acknowledge(Committed& batch, const std::exception_ptr& sync_failure);
-    // A checkpoint of the log into the file once it has grown long enough, on the writer.
+    // After a commit: starts the checkpointer when the log is long, or copies what its passes
+    // left when they are done.
     void checkpoint_when_due();
 
     // The transaction's own statements, prepared once: parsing them for every job cost about as
@@ -76,8 +84,9 @@ private:
     std::condition_variable sync_wake_;
     std::deque<Committed> unsynced_;
     bool writer_done_ = false;
-    std::thread syncer_; // with a log only
-    std::thread thread_; // last: starts once the rest is ready
+    std::unique_ptr<LogCheckpointer> checkpoints_; // closes before the writer's connection
+    std::thread syncer_;                           // with a log only
+    std::thread thread_;                           // last: starts once the rest is ready
 };
 
 } // namespace server

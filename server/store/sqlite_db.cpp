@@ -164,6 +164,25 @@ void Database::exec(const char* sql) {
     }
 }
 
+std::int64_t Database::integer_pragma(std::string_view sql) {
+    Statement statement = prepare(sql);
+    Query q = statement.use();
+    return q.step() ? q.column_int(0) : -1;
+}
+
+Database::Checkpoint Database::checkpoint_passive() {
+    Checkpoint done;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                             &done.log_frames, &done.copied_frames);
+    if (rc == SQLITE_BUSY) {
+        return {}; // another checkpoint holds the log
+    }
+    if (rc != SQLITE_OK) {
+        fail(db_, rc, "checkpoint");
+    }
+    return done;
+}
+
 std::int64_t Database::changes() const {
     return sqlite3_changes64(db_);
 }

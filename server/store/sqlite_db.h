@@ -82,6 +82,8 @@ public:
 
     // Runs fixed SQL text that carries no input.
     void exec(const char* sql);
+    // The first column of the first row of fixed SQL text (a PRAGMA); -1 when there is none.
+    std::int64_t integer_pragma(std::string_view sql);
     Statement prepare(std::string_view sql) { return Statement(db_, sql); }
     // Rows changed by the last INSERT, UPDATE or DELETE.
     std::int64_t changes() const;
@@ -92,6 +94,14 @@ public:
     // began again. Replaces SQLite's automatic checkpoints: the owner checkpoints itself.
     int log_frames() const { return log_frames_; }
     void count_log_frames();
+
+    struct Checkpoint {
+        int log_frames = 0;    // in the log when the copy began
+        int copied_frames = 0; // of those, copied into the file by now (by any connection)
+    };
+    // Copies what it can of the log into the file beside the writer and readers, waiting for
+    // nobody; another checkpoint under way copies nothing here.
+    Checkpoint checkpoint_passive();
 
 private:
     sqlite3* db_ = nullptr;

@@ -14,16 +14,34 @@ namespace {
 // again, several per write.
 constexpr const char* writer_cache = "PRAGMA cache_size = -65536"; // KiB
 
+// The log is copied back into the file (a checkpoint) each time it has grown by this many
+// pages (40 MB) rather than SQLite's 1,000: larger checkpoints are rarer and copy a page that
+// many commits wrote once. It starts again once it holds the second number (160 MB).
+constexpr int checkpoint_frames = 10000;
+constexpr int restart_frames = 40000;
+
 Database open_writer(const std::string& path, const LogSync& log) {
     Database db = open_players_database(path, Database::Access::read_write, log.vfs_name());
     db.exec(writer_cache);
     return db;
 }
 
+// After the writer's connection, which makes or migrates the file and puts it in WAL mode.
+std::unique_ptr<LogCheckpointer> open_checkpointer(const std::string& path) {
+    Database db(path, Database::Access::read_write);
+    db.exec("PRAGMA synchronous = FULL"); // the log before the copy, the file after it
+    return std::make_unique<LogCheckpointer>(std::move(db), checkpoint_frames, restart_frames);
+}
+
+CommitQueue open_writer_queue(const std::string& path, LogSync& log) {
+    SqlitePlayers writer(open_writer(path, log));
+    return CommitQueue(std::move(writer), {}, &log, open_checkpointer(path));
+}
+
 } // namespace
 
 SqliteStore::SqliteStore(const std::string& path)
-    : lock_(path), readers_(path), writer_(SqlitePlayers(open_writer(path, log_)), {}, &log_) {
+    : lock_(path), readers_(path), writer_(open_writer_queue(path, log_)) {
     // Found at start rather than by every write's failing sync.
     if (!log_.ready()) {
         throw std::runtime_error("cannot open database " + path + ": its log " + path +
@@ -68,6 +86,10 @@ std::size_t SqliteStore::add_all(std::span<const NewPlayer> players) {
         }
     });
     return added;
+}
+
+int SqliteStore::checkpointer_synchronous() const {
+    return writer_.checkpointer()->synchronous();
 }
 
 std::uint64_t SqliteStore::log_syncs() const {

@@ -33,6 +33,8 @@ public:
     // The writing connection's `PRAGMA synchronous` (2 is FULL), read on the writer thread, so
     // that the tests pin what an acknowledged write relies on.
     int writer_synchronous();
+    // The same for the connection that copies the log back into the file.
+    int checkpointer_synchronous() const;
     // Syncs of the log made outside SQLite's commits, before their writes were acknowledged.
     std::uint64_t log_syncs() const;
 

@@ -20,6 +20,9 @@ TEST(WriterDurability, TheWriterSyncsEveryCommitInFull) {
     EXPECT_GE(store.writer_synchronous(), synchronous_full);
     ASSERT_EQ(store.set_score({"Ali", "ali", 5, 100}), server::ScoreOutcome::registered);
     EXPECT_GE(store.writer_synchronous(), synchronous_full);
+    // The connection that copies the log into the file syncs both, or a crash after the log
+    // starts again could lose what was copied.
+    EXPECT_GE(store.checkpointer_synchronous(), synchronous_full);
 }
 
 // The log's sync is made outside the commit, while the next batch is written: each write must
