@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine::physics_detail {
 
@@ -34,29 +35,43 @@ bool over_top(const btVector3& local, const btVector3& core) {
     return std::abs(local.x()) <= core.x() && std::abs(local.z()) <= core.z();
 }
 
-bool cast_onto_box_top(const btCapsuleShape& cap, const btTransform& from, const btTransform& to,
-                       const btCollisionObject& box, btCollisionWorld::ConvexResultCallback& cb) {
+// The gap between the capsule at `from` and the box's top, where the capsule's axis stays over
+// the top's flat part all the way to `to` and the gap is beyond the contact distance; else none.
+std::optional<btScalar> gap_over_box_top(const btCapsuleShape& cap, const btTransform& from,
+                                         const btTransform& to, const btCollisionObject& box) {
     const btTransform& place = box.getWorldTransform();
     if (!upright(place.getBasis()))
-        return false;
+        return std::nullopt;
     const auto& shape = static_cast<const btBoxShape&>(*box.getCollisionShape());
     btVector3 core = shape.getHalfExtentsWithoutMargin();
     btVector3 a = place.invXform(from.getOrigin());
     btVector3 b = place.invXform(to.getOrigin());
     if (!over_top(a, core) || !over_top(b, core))
-        return false;
+        return std::nullopt;
     btScalar top = core.y() + shape.getMargin();
     btScalar gap = a.y() - cap.getHalfHeight() - cap.getRadius() - top;
     if (!(gap > kTouching))
+        return std::nullopt;
+    return gap;
+}
+
+bool cast_onto_box_top(const btCapsuleShape& cap, const btTransform& from, const btTransform& to,
+                       const btCollisionObject& box, btCollisionWorld::ConvexResultCallback& cb) {
+    std::optional<btScalar> found = gap_over_box_top(cap, from, to, box);
+    if (!found)
         return false;
-    btScalar drop = a.y() - b.y();
+    btScalar gap = *found;
+    btScalar drop = from.getOrigin().y() - to.getOrigin().y();
     if (drop <= SIMD_EPSILON)
         return true; // along the face or away from it: no time of impact
     btScalar fraction = gap / drop;
     if (fraction > 1.0f || fraction >= cb.m_closestHitFraction)
         return true;
     btVector3 at = from.getOrigin().lerp(to.getOrigin(), fraction);
-    btVector3 point(at.x(), place.getOrigin().y() + top, at.z());
+    // Straight under the capsule's lowest point, on the top.
+    const auto& shape = static_cast<const btBoxShape&>(*box.getCollisionShape());
+    btScalar top = box.getWorldTransform().getOrigin().y() + shape.getHalfExtentsWithMargin().y();
+    btVector3 point(at.x(), top, at.z());
     btVector3 normal(0.0f, 1.0f, 0.0f);
     btCollisionWorld::LocalConvexResult hit(&box, nullptr, normal, point, fraction);
     cb.addSingleResult(hit, true);
@@ -106,6 +121,19 @@ bool cast_directly(const btConvexShape& capsule, const btTransform& from, const 
         return cast_onto_box_top(*cap, from, to, object, cb);
     if (const btCapsuleShape* theirs = upright_capsule(shape))
         return capsules_never_meet(*cap, from, to, object, *theirs);
+    return false;
+}
+
+bool plainly_apart(const btConvexShape& capsule, const btTransform& at,
+                   const btCollisionObject& object) {
+    const btCapsuleShape* cap = upright_capsule(capsule);
+    if (cap == nullptr || !upright(at.getBasis()))
+        return false;
+    const btCollisionShape& shape = *object.getCollisionShape();
+    if (shape.getShapeType() == BOX_SHAPE_PROXYTYPE)
+        return gap_over_box_top(*cap, at, at, object).has_value();
+    if (const btCapsuleShape* theirs = upright_capsule(shape))
+        return capsules_never_meet(*cap, at, at, object, *theirs);
     return false;
 }
 

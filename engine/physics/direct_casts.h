@@ -6,6 +6,7 @@
 //   is the gap over the drop;
 // - past another upright capsule that it never comes within Bullet's contact distance of (the
 //   crowd around a fighter): no hit.
+// The same plain cases tell a depenetration test which objects it need not test at all.
 // Internal to the physics world.
 #pragma once
 
@@ -19,5 +20,11 @@ namespace engine::physics_detail {
 // already within the contact distance of it, capsules that may meet).
 bool cast_directly(const btConvexShape& capsule, const btTransform& from, const btTransform& to,
                    const btCollisionObject& object, btCollisionWorld::ConvexResultCallback& cb);
+
+// True where the capsule standing at `at` is plainly more than a millimetre clear of `object`
+// (an upright capsule beside it, a box top under it): a contact test of the two would find no
+// penetration. False where that is not plain.
+bool plainly_apart(const btConvexShape& capsule, const btTransform& at,
+                   const btCollisionObject& object);
 
 } // namespace engine::physics_detail

@@ -172,6 +172,12 @@ struct PhysicsWorld::Impl {
     // when the sweep leaves the region.
     bool sweep_in_region(const btConvexShape& shape, const btTransform& from, const btTransform& to,
                          btCollisionWorld::ConvexResultCallback& cb) const;
+    // Bullet's contact test of the probe (the controller's capsule, outside the world) over the
+    // region's candidates; false when the probe is not within the region.
+    bool contact_test_in_region(const Entry& controller, btCollisionObject& probe,
+                                btCollisionWorld::ContactResultCallback& cb);
+    // A build changes the broadphase: the region's walk is out of date.
+    void drop_stale_region();
     // The most upward face of a box that the point lies on; other shapes are round, and their
     // contact normal is their surface's.
     Vec3 ground_normal(const Entry& r, int child, const Vec3& point, const Vec3& normal) const;

@@ -1,8 +1,10 @@
 // A controller's capsule cast answered directly against Bullet's own cast of the same: where the
 // direct answer is given, the hit (or its absence), fraction, normal and point agree; where the
-// plain answer does not hold, it declines and leaves the callback untouched.
+// plain answer does not hold, it declines and leaves the callback untouched. And a capsule said
+// to be plainly apart from an object is one Bullet's contact test finds not pressed into it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/physics/direct_casts.h"
@@ -10,6 +12,7 @@
 namespace {
 
 using engine::physics_detail::cast_directly;
+using engine::physics_detail::plainly_apart;
 
 enum class Other { Box, Capsule };
 
@@ -114,6 +117,61 @@ TEST_P(DirectCasts, AgreeWithBulletsCastOrDecline) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, DirectCasts, testing::ValuesIn(kCases));
+
+struct Placed {
+    const char* name;
+    Other other;
+    btVector3 size, centre;
+    float tilt;
+    btVector3 at; // the capsule's centre
+    bool apart;
+};
+
+// clang-format off
+const Placed kPlaced[] = {
+    {"a skin above the floor", Other::Box, kFloor, kFloorCentre, 0, {2, 1.02f, -3}, true},
+    {"just resting on the floor", Other::Box, kFloor, kFloorCentre, 0, {2, 1.0f, -3}, false},
+    {"sunk into the floor", Other::Box, kFloor, kFloorCentre, 0, {2, 0.95f, -3}, false},
+    {"over a crate's rounded edge", Other::Box, kCrate, kOrigin, 0, {0.59f, 1.45f, 0}, false},
+    {"beside a fighter", Other::Capsule, kFighter, kStanding, 0, {0.7f, 1.0f, 0.75f}, true},
+    {"shoulder to shoulder", Other::Capsule, kFighter, kStanding, 0, {0.99f, 1.0f, 0}, false},
+    {"beside a toppled capsule", Other::Capsule, kFighter, kStanding, 1.0f, {1.5f, 1.0f, 0}, false},
+};
+// clang-format on
+
+class PlainlyApart : public testing::TestWithParam<Placed> {};
+
+TEST_P(PlainlyApart, OnlyWhereBulletFindsNoPenetration) {
+    const Placed& c = GetParam();
+    btCapsuleShape capsule(0.5f, 1.0f);
+    Case as_case{c.name, c.other, c.size, c.centre, 0, c.tilt, c.at, c.at, false};
+    std::unique_ptr<btConvexShape> shape = make_other(as_case);
+    btCollisionObject other, probe;
+    other.setCollisionShape(shape.get());
+    other.setWorldTransform(btTransform(btQuaternion(btVector3(1, 0, 0), c.tilt), c.centre));
+    probe.setCollisionShape(&capsule);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), c.at));
+    EXPECT_EQ(plainly_apart(capsule, probe.getWorldTransform(), other), c.apart) << c.name;
+
+    struct Deepest : btCollisionWorld::ContactResultCallback {
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            deepest = std::min(deepest, cp.getDistance());
+            return 0;
+        }
+        btScalar deepest = 1.0f;
+    } contacts;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    world.contactPairTest(&probe, &other, contacts);
+    if (c.apart) {
+        EXPECT_GT(contacts.deepest, 0.0f) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PlainlyApart, testing::ValuesIn(kPlaced));
 
 TEST(DirectCastsOther, DeclineOtherShapesAndKeepACloserHit) {
     btSphereShape sphere(0.5f);
