@@ -53,9 +53,11 @@ struct Case {
     std::vector<double> ms; // per call, one figure per round
 };
 
+constexpr int kRounds = 9;
+
 // Rounds of the cases taken in turn, so that a busy machine slows them alike.
 void time_rounds(int count, std::vector<Case*> cases) {
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         for (Case* c : cases) {
             c->reset();
             auto start = Clock::now();
@@ -198,7 +200,27 @@ private:
 struct Figures {
     double engine_ms = 0.0;
     double bullet_ms = 0.0;
+    // Each round's engine frame over the Bullet step of the same round: the two were timed a
+    // moment apart, so a load that comes and goes shifts them alike.
+    double ratio = 0.0;
+    double ratio_low = 0.0;
+    double ratio_high = 0.0;
 };
+
+Figures figures_of(const Case& ours, const Case& bullet) {
+    Figures f{median(ours.ms), median(bullet.ms)};
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.ms.size() && i < bullet.ms.size(); ++i)
+        ratios.push_back(ours.ms[i] / bullet.ms[i]);
+    std::sort(ratios.begin(), ratios.end());
+    if (!ratios.empty()) {
+        f.ratio = median(ratios);
+        // The middle half of the rounds' ratios.
+        f.ratio_low = ratios[ratios.size() / 4];
+        f.ratio_high = ratios[ratios.size() - 1 - ratios.size() / 4];
+    }
+    return f;
+}
 
 // Resting: the cubes start on the ground and are given time to fall asleep first.
 // Falling: the cubes start high and are timed while in the air, from their second frame (the
@@ -237,14 +259,14 @@ Figures measure(int cubes, int frames, bool resting) {
     if (!side.empty())
         return Figures{side == "engine" ? median(ours.ms) : 0.0,
                        side == "bullet" ? median(bullet.ms) : 0.0};
-    return Figures{median(ours.ms), median(bullet.ms)};
+    return figures_of(ours, bullet);
 }
 
 void report(const char* name, const Figures& f) {
     std::printf("%-8s engine frame %8.3f ms (%7.1f frames/s)   Bullet step %8.3f ms (%7.1f steps/s)"
-                "   ratio %.2f\n",
+                "   ratio %.2f (rounds' median %.2f, middle half %.2f to %.2f)\n",
                 name, f.engine_ms, 1000.0 / f.engine_ms, f.bullet_ms, 1000.0 / f.bullet_ms,
-                f.engine_ms / f.bullet_ms);
+                f.engine_ms / f.bullet_ms, f.ratio, f.ratio_low, f.ratio_high);
 }
 
 } // namespace
@@ -252,8 +274,9 @@ void report(const char* name, const Figures& f) {
 int main(int argc, char** argv) {
     int cubes = argc > 1 ? std::atoi(argv[1]) : 2000;
     int frames = argc > 2 ? std::atoi(argv[2]) : 50;
-    std::printf("playground + %d loose cubes, one 0.02 s physics step per frame, median of 5\n",
-                cubes);
+    std::printf(
+        "playground + %d loose cubes, one 0.02 s physics step per frame, median of %d rounds\n",
+        cubes, kRounds);
     std::string only = argc > 3 ? argv[3] : "";
     if (only != "falling")
         report("resting", measure(cubes, frames, true));

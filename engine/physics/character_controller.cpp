@@ -93,6 +93,12 @@ Vec3 CharacterController::move(const Vec3& motion) {
     Vec3 feet = t.position();
     Vec3 offset = t.rotation() * (center * t.lossy_scale());
     Vec3 start = feet + offset;
+    // The sweeps stay within the motion and the step up and down, give or take a few skins
+    // backed off (a sweep leaving the region walks the broadphase itself); the depenetration
+    // test shares the region's walk.
+    float reach =
+        glm::length(motion) + std::max(step_offset, 0.0f) + 4.0f * std::max(skin_width, 0.0f);
+    world.begin_controller_sweeps(*this, start, reach);
     start += world.controller_depenetration(*this, start);
 
     SlideSettings settings;
@@ -111,10 +117,6 @@ Vec3 CharacterController::move(const Vec3& motion) {
         return SlideContact{hit->collider, hit->point, hit->normal, hit->ground_normal,
                             hit->fraction};
     };
-    // The sweeps stay within the motion and the step up and down, give or take a few skins
-    // backed off (a sweep leaving the region walks the broadphase itself).
-    float reach = glm::length(motion) + settings.step_offset + 4.0f * settings.skin;
-    world.begin_controller_sweeps(*this, start, reach);
     SlideResult result = slide_move(start, motion, settings, sweep);
     world.end_controller_sweeps();
 

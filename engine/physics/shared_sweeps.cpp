@@ -2,9 +2,11 @@
 // that the controller's sweeps may hit are listed once, in the order the broadphase walks them,
 // and each sweep then tests only those, with the same ray test against each object's bounds that
 // Bullet's walk applies, so that a sweep meets the same objects in the same order as its own.
+// The move's depenetration test, made first, tests the same list.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <LinearMath/btAabbUtil2.h>
 
+#include "engine/physics/direct_casts.h"
 #include "engine/physics/query_callbacks.h"
 #include "engine/physics/world_impl.h"
 
@@ -110,9 +112,35 @@ bool PhysicsWorld::Impl::sweep_in_region(const btConvexShape& shape, const btTra
         btScalar t = 1.0f;
         if (!btRayAabb2(a, inverse, signs, bounds, t, 0.0f, lambda_max))
             continue;
+        // Open ground and a crowd kept apart: plain answers, not GJK at every advance.
+        if (cast_directly(shape, from, to, *o, cb))
+            continue;
         btCollisionWorld::objectQuerySingle(&shape, from, to, const_cast<btCollisionObject*>(o),
                                             o->getCollisionShape(), o->getWorldTransform(), cb,
                                             0.0f);
+    }
+    return true;
+}
+
+bool PhysicsWorld::Impl::contact_test_in_region(const Entry& controller, btCollisionObject& probe,
+                                                btCollisionWorld::ContactResultCallback& cb) {
+    if (sweep_region.controller != &controller)
+        return false;
+    btVector3 min, max;
+    probe.getCollisionShape()->getAabb(probe.getWorldTransform(), min, max);
+    if (!inside(min, max, sweep_region.min, sweep_region.max))
+        return false;
+    // The objects Bullet's walk would meet: the region's whose bounds overlap the probe's, in the
+    // same order; a pair plainly apart could not press the probe and is not tested.
+    auto* shape = static_cast<const btConvexShape*>(probe.getCollisionShape());
+    btDbvtVolume volume = btDbvtVolume::FromMM(min, max);
+    for (const btCollisionObject* candidate : sweep_region.candidates) {
+        auto* o = const_cast<btCollisionObject*>(candidate);
+        auto* proxy = static_cast<btDbvtProxy*>(o->getBroadphaseHandle());
+        if (!Intersect(proxy->leaf->volume, volume) || !cb.needsCollision(proxy) ||
+            plainly_apart(*shape, probe.getWorldTransform(), *o))
+            continue;
+        world.contactPairTest(&probe, o, cb);
     }
     return true;
 }

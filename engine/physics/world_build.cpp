@@ -200,7 +200,7 @@ void PhysicsWorld::Impl::build_collider(Entry& r) {
     o->setUserIndex2(r.kind == Kind::AttachedTrigger ? 1 : 0); // takes part in steps
     o->setUserPointer(&r);
     o->setUserIndex3(r.kind == Kind::Static ? kPairsStatic : kPairsByRecord);
-    r.bt_object = std::move(o);
+    r.bt_object = ObjectPtr(o.release());
 }
 
 btTransform PhysicsWorld::Impl::collider_transform(const Entry& r) const {
@@ -271,7 +271,8 @@ void PhysicsWorld::Impl::build_body(Entry& r, const btVector3& velocity, const b
     }
     btRigidBody::btRigidBodyConstructionInfo info(mass, ms, shape, inertia);
     info.m_startWorldTransform = start;
-    auto body = std::make_unique<btRigidBody>(info);
+    r.bt_object = ObjectPtr(body_store.make(info), ObjectDelete{&body_store});
+    btRigidBody* body = r.rigid();
     body->setUserPointer(&r);
     body->setUserIndex2(1);
     body->setUserIndex3(kinematic ? kPairsByRecord : kPairsDynamic);
@@ -289,7 +290,6 @@ void PhysicsWorld::Impl::build_body(Entry& r, const btVector3& velocity, const b
         body->setAngularVelocity(spin);
         apply_params(r, *body);
     }
-    r.bt_object = std::move(body);
 }
 
 void PhysicsWorld::Impl::apply_params(Entry& r, btRigidBody& body) {
@@ -371,7 +371,7 @@ void PhysicsWorld::Impl::build_controller(Entry& r) {
     solid->setUserPointer(&r);
     solid->setUserIndex(kSolidRole);
     solid->setUserIndex2(1);
-    r.bt_object = std::move(sensor);
+    r.bt_object = ObjectPtr(sensor.release());
     r.solid = std::move(solid);
     r.placed = true;
 }

@@ -11,6 +11,11 @@
 
 namespace engine {
 
+void PhysicsWorld::Impl::drop_stale_region() {
+    if (!pending_bodies.empty() || !pending_parts.empty() || !build_queue.empty())
+        sweep_region.controller = nullptr;
+}
+
 Vec3 PhysicsWorld::Impl::ground_normal(const Entry& r, int child, const Vec3& point,
                                        const Vec3& normal) const {
     if (r.kind == Kind::Controller || r.shape_parts.empty())
@@ -42,9 +47,7 @@ Vec3 PhysicsWorld::Impl::ground_normal(const Entry& r, int child, const Vec3& po
 std::optional<PhysicsWorld::ControllerSweep>
 PhysicsWorld::sweep_controller(const CharacterController& c, const Vec3& from, const Vec3& to) {
     Impl& w = *impl_;
-    // A build changes the broadphase: the region's walk is out of date.
-    if (!w.pending_bodies.empty() || !w.pending_parts.empty() || !w.build_queue.empty())
-        w.sweep_region.controller = nullptr;
+    w.drop_stale_region();
     w.prepare();
     auto* r = static_cast<Entry*>(c.shape_handle);
     if (r == nullptr || !r->solid || from == to)
@@ -71,6 +74,7 @@ PhysicsWorld::sweep_controller(const CharacterController& c, const Vec3& from, c
 
 Vec3 PhysicsWorld::controller_depenetration(const CharacterController& c, const Vec3& center) {
     Impl& w = *impl_;
+    w.drop_stale_region();
     w.prepare();
     auto* r = static_cast<Entry*>(c.shape_handle);
     if (r == nullptr || !r->solid)
@@ -87,7 +91,8 @@ Vec3 PhysicsWorld::controller_depenetration(const CharacterController& c, const 
         probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(center + total)));
         std::vector<RawContact> contacts;
         ContactCollector cb(probe, filter, contacts);
-        w.world.contactTest(&probe, cb);
+        if (!w.contact_test_in_region(*r, probe, cb))
+            w.world.contactTest(&probe, cb);
         // The deepest point of each object pushes; several points of one face push once.
         std::vector<std::pair<const btCollisionObject*, RawContact>> deepest;
         for (const RawContact& k : contacts) {

@@ -50,6 +50,7 @@ struct PhysicsWorld::Impl {
     PairFilter filter;
     SteppedWorld world;
     ShapeCache shape_cache; // before the records, which hold its shapes
+    BodyStore body_store;   // before the records, which hold its bodies
     uint64_t next_seq = 1;
     uint32_t step_count = 0;
     // The records live side by side in `entry_store` (slots of destroyed ones reused), so that the
@@ -171,6 +172,12 @@ struct PhysicsWorld::Impl {
     // when the sweep leaves the region.
     bool sweep_in_region(const btConvexShape& shape, const btTransform& from, const btTransform& to,
                          btCollisionWorld::ConvexResultCallback& cb) const;
+    // Bullet's contact test of the probe (the controller's capsule, outside the world) over the
+    // region's candidates; false when the probe is not within the region.
+    bool contact_test_in_region(const Entry& controller, btCollisionObject& probe,
+                                btCollisionWorld::ContactResultCallback& cb);
+    // A build changes the broadphase: the region's walk is out of date.
+    void drop_stale_region();
     // The most upward face of a box that the point lies on; other shapes are round, and their
     // contact normal is their surface's.
     Vec3 ground_normal(const Entry& r, int child, const Vec3& point, const Vec3& normal) const;

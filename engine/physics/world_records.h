@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/physics/body_store.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_tracker.h"
@@ -180,7 +181,7 @@ struct Entry {
     Collider* single = nullptr; // the only part's collider, when it sits on this root object
     ShapeKind single_kind = ShapeKind::Box;
     uint32_t synced_for = 0; // the step whose sync last took in a dynamic body's pose
-    std::unique_ptr<btCollisionObject> bt_object;
+    ObjectPtr bt_object;
     BodyParams params;
     Pose pose;  // the transform pose last taken in or written back
     RawKey raw; // what the single part was built from

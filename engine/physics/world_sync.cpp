@@ -4,6 +4,7 @@
 #include "engine/physics/world_impl.h"
 
 #include <limits>
+#include <span>
 
 #include "engine/core/object.h"
 #include "engine/physics/prefetch.h"
@@ -13,9 +14,8 @@ namespace engine {
 bool PhysicsWorld::Impl::changed(Entry& r) {
     bool lone = r.single != nullptr && r.object->transform().parent() == nullptr &&
                 raw_key(*r.single, r.single_kind) == r.raw;
-    for (Part* p : r.parts) {
-        if (lone)
-            break;
+    // A lone collider's fields stand for its key: its part is not read at all.
+    for (Part* p : lone ? std::span<Part* const>() : std::span<Part* const>(r.parts)) {
         ShapeKey k = key_of(*p, r);
         if (k == p->key)
             continue;
