@@ -26,4 +26,24 @@ void QuadBatch::add_rect(Vec2 min, Vec2 max, const Color& color, QuadMode mode, 
     add(corners, uv0, uv1, color, mode, texture);
 }
 
+std::optional<Color> QuadBatch::opening_cover(float width, float height) const {
+    if (vertices_.size() < 6)
+        return std::nullopt;
+    const QuadVertex* v = vertices_.data();
+    if (v[0].mode != float(QuadMode::Solid) || v[0].color.a < 1.0f)
+        return std::nullopt;
+    for (size_t i = 1; i < 6; ++i)
+        if (v[i].color != v[0].color)
+            return std::nullopt;
+    // The corners as `add` lays them out: the first and third opposite, the second and the
+    // sixth the other two, which makes it a rectangle along the axes.
+    const Vec2 a(v[0].position), b(v[1].position), c(v[2].position), d(v[5].position);
+    const bool rectangle = (b == Vec2(c.x, a.y) && d == Vec2(a.x, c.y)) ||
+                           (b == Vec2(a.x, c.y) && d == Vec2(c.x, a.y));
+    const Vec2 low = glm::min(a, c), high = glm::max(a, c);
+    if (!rectangle || low.x > 0.0f || low.y > 0.0f || high.x < width || high.y < height)
+        return std::nullopt;
+    return v[0].color;
+}
+
 } // namespace engine

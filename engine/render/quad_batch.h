@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/math/types.h"
@@ -45,6 +46,9 @@ public:
     const std::vector<QuadVertex>& vertices() const { return vertices_; }
     const std::vector<QuadDraw>& draws() const { return draws_; }
     bool empty() const { return vertices_.empty(); }
+    // The colour of the first quad when it is a solid, opaque rectangle of one colour over all of
+    // [0, width] x [0, height] in the batch's units: then nothing drawn before it shows.
+    std::optional<Color> opening_cover(float width, float height) const;
 
 private:
     std::vector<QuadVertex> vertices_;

@@ -6,6 +6,8 @@
 // own alpha.
 #include "engine/render/quad_renderer.h"
 
+#include <algorithm>
+
 #include <cstddef>
 
 namespace engine {
@@ -94,13 +96,13 @@ QuadRenderer::~QuadRenderer() {
     gl_.DeleteVertexArrays(1, &vao_);
 }
 
-void QuadRenderer::split(const QuadBatch& batch) {
+void QuadRenderer::split(const QuadBatch& batch, uint32_t from) {
     runs_.clear();
     const auto& v = batch.vertices();
     for (const QuadDraw& d : batch.draws()) {
         // Plain quads inside a textured stretch stay in it when translucent: splitting them out
         // would cost a call and save little.
-        for (uint32_t q = d.first; q < d.first + d.count; q += 6) {
+        for (uint32_t q = std::max(d.first, from); q < d.first + d.count; q += 6) {
             Kind k = kind_of(v[q]);
             if (!runs_.empty()) {
                 Run& last = runs_.back();
@@ -121,8 +123,9 @@ void QuadRenderer::split(const QuadBatch& batch) {
     }
 }
 
-void QuadRenderer::draw(const QuadBatch& batch, const Mat4& transform, RenderStats& stats) {
-    if (batch.empty())
+void QuadRenderer::draw(const QuadBatch& batch, const Mat4& transform, RenderStats& stats,
+                        size_t first_quad) {
+    if (batch.vertices().size() <= first_quad * 6)
         return;
     const auto& v = batch.vertices();
     const size_t bytes = v.size() * sizeof(QuadVertex);
@@ -134,7 +137,7 @@ void QuadRenderer::draw(const QuadBatch& batch, const Mat4& transform, RenderSta
         gl_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(capacity_), nullptr, GL_STREAM_DRAW);
     }
     gl_.BufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), v.data());
-    split(batch);
+    split(batch, uint32_t(first_quad * 6));
 
     // Programs, blending and textures change only where the runs differ.
     textured_.program.use();

@@ -23,8 +23,10 @@ public:
     QuadRenderer& operator=(const QuadRenderer&) = delete;
 
     // Blending on where anything shows through, and on when it returns; depth state is the
-    // caller's (off for UI, test-only for 3D text). Each draw call is counted in `stats`.
-    void draw(const QuadBatch& batch, const Mat4& transform, RenderStats& stats);
+    // caller's (off for UI, test-only for 3D text). Each draw call is counted in `stats`. The
+    // quads before `first_quad` are left out (a cover the caller drew as a clear).
+    void draw(const QuadBatch& batch, const Mat4& transform, RenderStats& stats,
+              size_t first_quad = 0);
 
 private:
     struct Program {
@@ -37,8 +39,8 @@ private:
         unsigned texture;
         uint32_t first, count; // vertices
     };
-    // The batch's draws cut into runs of one kind, in order.
-    void split(const QuadBatch& batch);
+    // The batch's draws from vertex `from` cut into runs of one kind, in order.
+    void split(const QuadBatch& batch, uint32_t from);
 
     const GlApi& gl_;
     Program textured_, plain_;

@@ -68,6 +68,10 @@ void RenderTarget::resolve() {
     gl_.Viewport(0, 0, width_, height_);
 }
 
+void RenderTarget::bind_resolved() {
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
+}
+
 void RenderTarget::read_resolved(RgbaImage& out) {
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, resolve_fbo_);
     out.width = width_;

@@ -27,6 +27,9 @@ public:
     // bound for drawing (what needs no multisampling, such as screen-aligned UI, can be drawn
     // there), and the plain buffer's pixels read back.
     void resolve();
+    // Binds the plain colour buffer for drawing, leaving the samples alone: for a frame that
+    // needs no multisampling at all.
+    void bind_resolved();
     void read_resolved(RgbaImage& out);
 
 private:

@@ -66,6 +66,9 @@ struct Renderer::Parts {
     CameraView view;
     SceneLight light;
     bool ad_covers = false;
+    // The colour of an opaque UI rectangle over the whole screen, drawn first: the world under
+    // it is not drawn, and the rectangle is a clear.
+    std::optional<Color> cover;
 };
 
 Renderer::Renderer(GlProcLoader loader, bool es, const std::filesystem::path& assets_dir, Log& log)
@@ -101,6 +104,7 @@ void Renderer::prepare(const Scene& scene, int width, int height, const UiHighli
     p.boxes.gather(scene, p.view);
     p.models.gather(scene, p.view);
     build_quads(scene, highlight);
+    p.cover = p.ui_batch.opening_cover(float(p.width), float(p.height));
     p.ad_covers = scene.engine().ads().overlay_showing();
     stats_ = RenderStats{};
     stats_.boxes = p.boxes.box_count();
@@ -132,20 +136,27 @@ void Renderer::build_quads(const Scene& scene, const UiHighlight& highlight) {
 }
 
 void Renderer::draw_prepared() {
-    draw_world();
+    if (parts_->cover)
+        clear_to(*parts_->cover);
+    else
+        draw_world();
     draw_screen();
+}
+
+void Renderer::clear_to(const Color& color) {
+    Parts& p = *parts_;
+    gl_.Viewport(0, 0, p.width, p.height);
+    gl_.Disable(GL_SCISSOR_TEST);
+    gl_.Disable(GL_CULL_FACE);
+    gl_.ClearColor(color.r, color.g, color.b, 1.0f);
+    gl_.DepthMask(GL_TRUE);
+    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void Renderer::draw_world() {
     Parts& p = *parts_;
     const ShadowMap* shadow = draw_shadow_map(p.view, p.light);
-
-    gl_.Viewport(0, 0, p.width, p.height);
-    gl_.Disable(GL_SCISSOR_TEST);
-    gl_.Disable(GL_CULL_FACE);
-    gl_.ClearColor(p.view.background.r, p.view.background.g, p.view.background.b, 1.0f);
-    gl_.DepthMask(GL_TRUE);
-    gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clear_to(p.view.background);
 
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
@@ -162,7 +173,7 @@ void Renderer::draw_screen() {
     Parts& p = *parts_;
     const glm::mat4 screen_projection =
         glm::ortho(0.0f, float(p.width), 0.0f, float(p.height), -1.0f, 1.0f);
-    p.quads.draw(p.ui_batch, screen_projection, stats_);
+    p.quads.draw(p.ui_batch, screen_projection, stats_, p.cover ? 1 : 0);
     if (!p.ad_batch.empty())
         p.quads.draw(p.ad_batch, screen_projection, stats_);
 }
@@ -238,9 +249,15 @@ void Renderer::draw_to_image(const Scene& scene, int width, int height, RgbaImag
     // The world multisampled; the UI, whose edges are the screen's rows and columns, after the
     // resolve: blending a full screen of panels and glyphs once a pixel instead of once a sample.
     prepare(scene, width, height);
-    p.target->bind();
-    draw_world();
-    p.target->resolve();
+    if (p.cover) {
+        // Nothing of the world shows: no samples to resolve.
+        p.target->bind_resolved();
+        clear_to(*p.cover);
+    } else {
+        p.target->bind();
+        draw_world();
+        p.target->resolve();
+    }
     draw_screen();
     p.target->read_resolved(out);
 }

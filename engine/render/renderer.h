@@ -89,6 +89,8 @@ private:
     void build_quads(const Scene& scene, const UiHighlight& highlight);
     // The world (shadow map, boxes, 3D text) with depth; then the UI and ads over it.
     void draw_world();
+    // Clears colour (opaque) and depth over the whole frame.
+    void clear_to(const Color& color);
     void draw_screen();
     // The depth pass from the light; null when shadows are off or nothing casts.
     const ShadowMap* draw_shadow_map(const CameraView& view, const SceneLight& light);

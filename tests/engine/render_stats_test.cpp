@@ -66,6 +66,47 @@ TEST_F(DrawStats, UiQuadsAreCountedByCall) {
     EXPECT_EQ(s.triangles, 2u);
 }
 
+// An opaque plain rectangle over the whole screen, drawn first of the UI, hides the world: the
+// world is not drawn and the rectangle is a clear. One that lets anything show keeps the world.
+TEST_F(DrawStats, AnOpaquePanelOverTheWholeScreenLeavesTheWorldUndrawn) {
+    camera_at({0, 0, -10});
+    box_at({0, 0, 0}, {0.9f, 0.1f, 0.1f, 1}, Vec3(3.0f));
+    Image* panel = engine.scene().create_object("Panel")->add_component<Image>();
+    panel->anchor = {0, 0};
+    panel->anchor_max = {1, 1};
+    panel->size = {0, 0};
+    panel->color = {0.2f, 0.4f, 0.6f, 1};
+    RgbaImage image = draw();
+    EXPECT_EQ(renderer->stats().draw_calls, 0u);
+    EXPECT_EQ(renderer->stats().boxes, 1u);
+    EXPECT_EQ(renderer->stats().ui_quads, 1u);
+    for (float f : {0.0f, 0.25f, 0.5f, 0.75f, 0.999f}) {
+        const Rgb c = at(image, f, f);
+        EXPECT_NEAR(c.r, 51, 1) << f;
+        EXPECT_NEAR(c.g, 102, 1) << f;
+        EXPECT_NEAR(c.b, 153, 1) << f;
+    }
+
+    struct Case {
+        const char* what;
+        Vec2 size;
+        float alpha;
+    };
+    for (const Case& c : {Case{"a little translucent", {0, 0}, 0.9f},
+                          Case{"a column short of the screen", {-2, 0}, 1.0f},
+                          Case{"a row short of the screen", {0, -2}, 1.0f}}) {
+        panel->size = c.size;
+        panel->color.a = c.alpha;
+        image = draw();
+        // The box (and its shadow pass, if any), then the panel.
+        EXPECT_GE(renderer->stats().draw_calls, 2u) << c.what;
+        EXPECT_GE(renderer->stats().instances, 2u) << c.what;
+        if (c.alpha < 1.0f) { // the box shows through in the middle, the sky at the corner
+            EXPECT_GT(std::abs(at(image, 0.5f, 0.5f).r - at(image, 0.02f, 0.02f).r), 5);
+        }
+    }
+}
+
 TEST_F(DrawStats, TextInTheWorldAndTheBannerAddTheirCalls) {
     camera_at({0, 0, 0});
     draw();
