@@ -1,9 +1,10 @@
-// Load on the score server: 100,000 registered players, then "vericekme", "verisor" and
-// "veriguncelle" from wrk over keep-alive connections on loopback. Prints requests per second
-// and latency percentiles. The server's threads run on the first --server-cores CPUs and wrk on
-// the others, so that the figures are those of a server with that many cores. Given a
-// PostgreSQL server (VH_TEST_POSTGRES_URL or --postgres URL), the same players and the same
-// traffic run a second time on it, in a schema of their own, printed beside SQLite's.
+// Load on the score server: 100,000 registered players, then "vericekme", "verisor" (of
+// registered names, and of free ones: "verisor-free") and "veriguncelle" from wrk over keep-alive
+// connections on loopback. Prints requests per second and latency percentiles. The server's threads
+// run on the first --server-cores CPUs and wrk on the others, so that the figures are those of a
+// server with that many cores. Given a PostgreSQL server (VH_TEST_POSTGRES_URL or --postgres URL),
+// the same players and the same traffic run a second time on it, in a schema of their own, printed
+// beside SQLite's.
 //
 // Then the hostile cases: for each, a fresh voxelhammer-server process on the same players,
 // an attack held open against it (bench/server_load_attacks.h) while wrk measures "verisor"
@@ -50,7 +51,7 @@ using bench::Scripts;
 using bench::Settings;
 
 constexpr const char* usage = R"(usage: bench_server_load [options]
-Measures voxelhammer-server on loopback with wrk: the three commands on SQLite (and on
+Measures voxelhammer-server on loopback with wrk: the commands on SQLite (and on
 PostgreSQL beside it, given a server), then normal traffic under each hostile case.
   --players N           players registered before the runs (100000)
   --connections N       wrk's keep-alive connections for the throughput runs (64)
@@ -61,7 +62,8 @@ PostgreSQL beside it, given a server), then normal traffic under each hostile ca
   --only throughput|hostile
                         run one half only
   --case TEXT           only the hostile cases whose name holds TEXT
-  --command NAME        only this command in the throughput runs
+  --command NAME        only this command in the throughput runs (vericekme, verisor,
+                        verisor-free: names nobody holds, veriguncelle)
   --io-threads N        the server's I/O threads in the throughput runs (its default)
   --postgres URL        a PostgreSQL server for the second column (default
                         VH_TEST_POSTGRES_URL; scripts/with_postgres sets it)
@@ -70,7 +72,7 @@ PostgreSQL beside it, given a server), then normal traffic under each hostile ca
 
 struct Usage {}; // --help was asked for
 
-constexpr std::string_view commands[] = {"vericekme", "verisor", "veriguncelle"};
+constexpr std::string_view commands[] = {"vericekme", "verisor", "verisor-free", "veriguncelle"};
 
 int positive(const std::string& flag, const std::string& text) {
     char* end = nullptr;
@@ -98,8 +100,8 @@ Settings read_settings(int argc, char** argv) {
         const std::string value = argv[++i];
         if (flag == "--command" &&
             std::find(std::begin(commands), std::end(commands), value) == std::end(commands)) {
-            throw std::invalid_argument("--command takes vericekme, verisor or veriguncelle, not " +
-                                        value);
+            throw std::invalid_argument(
+                "--command takes vericekme, verisor, verisor-free or veriguncelle, not " + value);
         }
         if (flag == "--only") {
             if (value != "throughput" && value != "hostile") {
@@ -152,7 +154,7 @@ void register_players(server::PlayerStore& store, int count) {
     store.add_all(players);
 }
 
-// The three commands (or the one asked for) against a server on `db`, in the order of
+// The commands (or the one asked for) against a server on `db`, in the order of
 // `commands`; a command not run has no figures.
 std::vector<Figures> run_throughput(const Settings& s, const std::string& db, const Scripts& k) {
     server::Options options;
@@ -166,7 +168,7 @@ std::vector<Figures> run_throughput(const Settings& s, const std::string& db, co
     });
     const std::string url = scores->endpoint_url();
     run_wrk(s, 2, k.board, url); // warm up
-    const std::string* scripts[] = {&k.board, &k.check, &k.update};
+    const std::string* scripts[] = {&k.board, &k.check, &k.check_free, &k.update};
     std::vector<Figures> rows;
     for (std::size_t i = 0; i < std::size(commands); ++i) {
         const bool wanted = s.command.empty() || s.command == commands[i];

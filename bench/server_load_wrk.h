@@ -117,6 +117,22 @@ end
 )lua" + report_lua;
 }
 
+// Each request checks a random name nobody holds, which the server must look up in the store.
+inline std::string check_free_script(int players) {
+    return R"lua(
+wrk.method = "POST"
+wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
+local players = )lua" +
+           std::to_string(players) + R"lua(
+)lua" + seeded_threads(15485863) +
+           R"lua(
+request = function()
+  return wrk.format(nil, nil, nil,
+                    string.format("komut=verisor&isim=serbest%06d", math.random(1, players)))
+end
+)lua" + report_lua;
+}
+
 // Runs wrk and returns its "VH" figures.
 inline std::map<std::string, double> run_wrk(const Settings& s, int seconds,
                                              const std::string& script, const std::string& url) {
@@ -197,15 +213,16 @@ inline std::string load_average() {
 }
 
 struct Scripts {
-    std::string board, update, check;
+    std::string board, update, check, check_free;
 };
 
 inline Scripts write_scripts(const std::filesystem::path& dir, int players) {
     Scripts k{(dir / "board.lua").string(), (dir / "update.lua").string(),
-              (dir / "check.lua").string()};
+              (dir / "check.lua").string(), (dir / "check_free.lua").string()};
     std::ofstream(k.board) << board_script();
     std::ofstream(k.update) << update_script(players);
     std::ofstream(k.check) << check_script(players);
+    std::ofstream(k.check_free) << check_free_script(players);
     return k;
 }
 

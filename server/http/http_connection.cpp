@@ -236,9 +236,19 @@ template <class Stream> void HttpConnection<Stream>::dispatch() {
         parser_.reset();
         return send_bytes(std::move(bytes), keep_alive);
     }
-    if (auto bytes = services_.routes->name_on_wire(parser_->get(), slot_.address())) {
+    auto check = services_.routes->name_on_wire(parser_->get(), slot_.address());
+    if (check.bytes) {
         parser_.reset();
-        return send_bytes(std::move(bytes), true);
+        return send_bytes(std::move(check.bytes), true);
+    }
+    if (check.lookup) { // read once: the worker only looks the name up
+        parser_.reset();
+        auto self = this->shared_from_this();
+        return to_worker(
+            [self, lookup = std::move(*check.lookup)] {
+                return self->services_.routes->look_up_name(lookup);
+            },
+            11, true);
     }
     // What needs no storage is answered here, sparing the hand-over to a worker and back.
     if (auto at_once = services_.routes->answer_at_once(parser_->get(), slot_.address())) {
@@ -248,18 +258,28 @@ template <class Stream> void HttpConnection<Stream>::dispatch() {
     const unsigned version = parser_->get().version();
     const bool keep_alive = parser_->get().keep_alive();
     auto self = this->shared_from_this();
-    auto job = [self, request = parser_->release()]() {
+    auto answer = [self, request = parser_->release()] {
+        return self->services_.routes->answer(request, self->slot_.address());
+    };
+    parser_.reset();
+    to_worker(std::move(answer), version, keep_alive);
+}
+
+template <class Stream>
+template <class Answer>
+void HttpConnection<Stream>::to_worker(Answer answer, unsigned version, bool keep_alive) {
+    auto self = this->shared_from_this();
+    auto job = [self, answer = std::move(answer), version]() mutable {
         HttpResponse response;
         try {
-            response = self->services_.routes->answer(request, self->slot_.address());
+            response = answer();
         } catch (const std::exception&) { // storage failures are answered by the routes
-            response = text_response(500, "internal error", request.version(), false);
+            response = text_response(500, "internal error", version, false);
         }
         asio::post(self->executor_, [self, response = std::move(response)]() mutable {
             self->send(std::move(response));
         });
     };
-    parser_.reset();
     if (!services_.work->try_push(std::move(job))) {
         HttpResponse busy = text_response(503, "server busy", version, keep_alive);
         busy.set(http::field::retry_after, "1");

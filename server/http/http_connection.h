@@ -61,6 +61,9 @@ private:
     void on_header(error_code ec);
     void read_body();
     void dispatch();
+    // Runs `answer` (returning an HttpResponse) on a worker and sends what it returns; a full
+    // queue is answered 503 at once.
+    template <class Answer> void to_worker(Answer answer, unsigned version, bool keep_alive);
     // Parses what has arrived of the body; the request may still want more.
     void parse_buffered_body(error_code& ec);
     void send(HttpResponse response);

@@ -153,22 +153,25 @@ std::shared_ptr<const std::string> HttpRoutes::board_on_wire(const HttpRequest& 
     return bytes;
 }
 
-std::shared_ptr<const std::string> HttpRoutes::name_on_wire(const HttpRequest& request,
-                                                            const ClientAddress& client) {
+HttpRoutes::NameCheck HttpRoutes::name_on_wire(const HttpRequest& request,
+                                               const ClientAddress& client) {
     if (request.version() != 11 || request.method() != http::verb::post ||
         !request.body().starts_with(check_form_) || request.target() != protocol::endpoint_path ||
         !request.keep_alive()) {
-        return nullptr;
+        return {};
     }
-    const Request parsed = parse_request(request.body());
-    const auto* check = std::get_if<CheckName>(&parsed);
-    std::string body;
-    if (check == nullptr || !commands_.append_known_name(check->name.key, body)) {
-        return nullptr;
+    Request parsed = parse_request(request.body());
+    auto* check = std::get_if<CheckName>(&parsed);
+    if (check == nullptr) {
+        return {}; // refused by the command as ever
     }
     if (const int wait = name_check_wait(client); wait > 0) {
         auto res = command_response(request, too_many(wait));
-        return std::make_shared<const std::string>(on_wire(res));
+        return {std::make_shared<const std::string>(on_wire(res)), std::nullopt};
+    }
+    std::string body;
+    if (!commands_.append_known_name(check->name.key, body)) {
+        return {nullptr, std::move(*check)};
     }
     body += ';';
     const std::string length = std::to_string(body.size());
@@ -178,7 +181,11 @@ std::shared_ptr<const std::string> HttpRoutes::name_on_wire(const HttpRequest& r
     *bytes += length;
     *bytes += text_tail_;
     *bytes += body;
-    return bytes;
+    return {std::move(bytes), std::nullopt};
+}
+
+HttpResponse HttpRoutes::look_up_name(const CheckName& check) {
+    return command_response(11, true, stored([&] { return commands_(check); }));
 }
 
 std::optional<HttpResponse> HttpRoutes::refuse_route(const HttpRequest& request) {
@@ -225,20 +232,27 @@ std::optional<HttpResponse> HttpRoutes::known_name(const HttpRequest& request,
     return command_response(request, wait > 0 ? too_many(wait) : Limited{std::move(*known)});
 }
 
-HttpResponse HttpRoutes::post_command(const HttpRequest& request, const ClientAddress& client) {
-    Limited answer;
+template <class Command> HttpRoutes::Limited HttpRoutes::stored(Command command) {
     try {
-        answer = limited_command(request.body(), client);
+        return Limited(command());
     } catch (const std::exception& e) {
         std::cerr << "voxelhammer-server: request failed: " << e.what() << '\n';
-        answer.reply = {500, "storage error"};
+        return {{500, "storage error"}};
     }
-    return command_response(request, std::move(answer));
+}
+
+HttpResponse HttpRoutes::post_command(const HttpRequest& request, const ClientAddress& client) {
+    return command_response(request,
+                            stored([&] { return limited_command(request.body(), client); }));
 }
 
 HttpResponse HttpRoutes::command_response(const HttpRequest& request, Limited answer) const {
+    return command_response(request.version(), request.keep_alive(), std::move(answer));
+}
+
+HttpResponse HttpRoutes::command_response(unsigned version, bool keep_alive, Limited answer) const {
     auto res = text_response(static_cast<unsigned>(answer.reply.status),
-                             std::move(answer.reply.body), request.version(), request.keep_alive());
+                             std::move(answer.reply.body), version, keep_alive);
     if (answer.retry_after > 0) {
         res.set(http::field::retry_after, std::to_string(answer.retry_after));
     }

@@ -55,11 +55,18 @@ public:
     // no reading, from `copy` (the thread's own, made again when the board has changed);
     // otherwise none, and the request is answered as any other.
     std::shared_ptr<const std::string> board_on_wire(const HttpRequest& request, WireBoard& copy);
-    // On an I/O thread: the whole reply of a plain HTTP/1.1 keep-alive "verisor" of a name in
-    // memory, or its 429, written as bytes; otherwise none, and the request is answered as any
-    // other.
-    std::shared_ptr<const std::string> name_on_wire(const HttpRequest& request,
-                                                    const ClientAddress& client);
+    // On an I/O thread: a plain HTTP/1.1 keep-alive "verisor", read once. The whole reply of a
+    // name in memory, or the 429 of the client's rate limit, as bytes; any other valid name as
+    // the lookup a worker makes (look_up_name), its rate limit taken. Neither for any other
+    // request, which is answered as any other.
+    struct NameCheck {
+        std::shared_ptr<const std::string> bytes;
+        std::optional<CheckName> lookup;
+    };
+    NameCheck name_on_wire(const HttpRequest& request, const ClientAddress& client);
+    // On a worker: the reply of a name check that name_on_wire left for the store, as it would
+    // have been to the same HTTP/1.1 keep-alive request.
+    HttpResponse look_up_name(const CheckName& check);
 
 private:
     HttpResponse post_command(const HttpRequest& request, const ClientAddress& client);
@@ -69,6 +76,9 @@ private:
     };
     static Limited too_many(int seconds) { return {{429, "too many requests"}, seconds}; }
     HttpResponse command_response(const HttpRequest& request, Limited answer) const;
+    HttpResponse command_response(unsigned version, bool keep_alive, Limited answer) const;
+    // The command's answer, or 500 with the reason on stderr when storage failed.
+    template <class Command> Limited stored(Command command);
     std::optional<HttpResponse> known_name(const HttpRequest& request, const ClientAddress& client);
     // Seconds the client must wait for its next name check; 0 when it may (a token taken).
     int name_check_wait(const ClientAddress& client);

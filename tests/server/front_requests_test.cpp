@@ -262,6 +262,51 @@ TEST_F(FrontRequests, ANameCheckFromMemoryHasTheFieldsOfAnyReply) {
     }
 }
 
+// A check of a free name is read once on the I/O thread and only looked up on a worker. Its
+// reply must be the one the command makes by the general path (a form that begins otherwise),
+// and a free name must never be remembered as free.
+TEST_F(FrontRequests, AFreeNameCheckIsTheReplyTheCommandMakes) {
+    for (const std::string origin : {"", "https://play.example"}) {
+        auto options = server_test::test_options(dir(), origin.empty() ? "plain.db" : "cors.db");
+        options.cors_origin = origin;
+        start(options);
+        RawClient raw(server().port());
+        raw.send(post_request("komut=verisor&isim=VELI") + post_request("isim=VELI&komut=verisor"));
+        const auto fast = raw.read_reply();
+        const auto general = raw.read_reply();
+        ASSERT_TRUE(fast && general) << origin;
+        EXPECT_EQ(fast->status, 200);
+        EXPECT_EQ(fast->body, "kayityok;");
+        EXPECT_EQ(fast->body, general->body);
+        EXPECT_EQ(fast->headers, general->headers) << origin;
+
+        ASSERT_EQ(client().update("Veli", 6, 50).status, 200);
+        raw.send(post_request("komut=verisor&isim=veli"));
+        const auto taken = raw.read_reply();
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(taken->body, "Veli;");
+    }
+}
+
+// Free names and names in memory take the same tokens of the name checks' limit.
+TEST_F(FrontRequests, FreeNameChecksAreRateLimitedOnTheIoThread) {
+    auto options = server_test::test_options(dir(), "limited.db");
+    options.name_checks = {1, 3}; // a token a minute: none comes back while the test runs
+    options.rate_limit_loopback = true;
+    start(options);
+    ASSERT_EQ(client().update("Ali", 5, 100).status, 200);
+    RawClient raw(server().port());
+    const char* checks[] = {"komut=verisor&isim=Veli", "komut=verisor&isim=ALI",
+                            "komut=verisor&isim=Deniz", "komut=verisor&isim=Can"};
+    const int expected[] = {200, 200, 200, 429};
+    for (int i = 0; i < 4; ++i) {
+        raw.send(post_request(checks[i]));
+        const auto reply = raw.read_reply();
+        ASSERT_TRUE(reply) << checks[i];
+        EXPECT_EQ(reply->status, expected[i]) << checks[i];
+    }
+}
+
 TEST_F(FrontRequests, ManyRangesGetOneWholePage) {
     const auto whole = client().get("/");
     ASSERT_EQ(whole.status, 200);
