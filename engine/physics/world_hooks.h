@@ -4,6 +4,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <vector>
+
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/world_records.h"
 
@@ -77,7 +79,14 @@ class TrackingDispatcher : public btCollisionDispatcher {
 public:
     TrackingDispatcher(btCollisionConfiguration* config, ContactTracker& tracker,
                        const bool& in_step)
-        : btCollisionDispatcher(config), tracker_(tracker), in_step_(in_step) {}
+        : btCollisionDispatcher(config), tracker_(tracker), in_step_(in_step) {
+        setNearCallback(&TrackingDispatcher::near_callback);
+    }
+
+    // The manifolds of the pairs whose narrow phase ran in this step (a pair of sleeping objects
+    // is skipped by Bullet): only these can have changed since the last scan.
+    const std::vector<btPersistentManifold*>& stepped() const { return stepped_; }
+    void clear_stepped() { stepped_.clear(); }
 
     btPersistentManifold* getNewManifold(const btCollisionObject* b0,
                                          const btCollisionObject* b1) override {
@@ -103,8 +112,24 @@ public:
     }
 
 private:
+    static void near_callback(btBroadphasePair& pair, btCollisionDispatcher& d,
+                              const btDispatcherInfo& info) {
+        btCollisionDispatcher::defaultNearCallback(pair, d, info);
+        auto& self = static_cast<TrackingDispatcher&>(d);
+        auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (pair.m_algorithm == nullptr || !self.needsCollision(o0, o1))
+            return;
+        self.scratch_.resize(0);
+        pair.m_algorithm->getAllContactManifolds(self.scratch_);
+        for (int i = 0; i < self.scratch_.size(); ++i)
+            self.stepped_.push_back(self.scratch_[i]);
+    }
+
     ContactTracker& tracker_;
     const bool& in_step_;
+    btManifoldArray scratch_;
+    std::vector<btPersistentManifold*> stepped_;
 };
 
 } // namespace engine::physics_detail

@@ -70,8 +70,9 @@ struct PhysicsWorld::Impl {
     std::vector<ContactEvent> events;
     // By layer: the layers it collides with.
     std::array<uint32_t, PhysicsWorld::kLayers> masks{};
-    std::vector<ContactTracker::PairKey> event_keys; // scan_contacts' scratch
-    std::vector<Entry*> due;                         // sync_all's scratch
+    std::vector<ContactTracker::PairKey> event_keys;    // scan_contacts' scratch
+    std::vector<Entry*> due;                            // sync_all's scratch
+    std::vector<btPersistentManifold*> stepped_scratch; // scan_contacts' scratch
     // What one controller's sweeps may meet (shared_sweeps.cpp).
     struct SweepRegion {
         const Entry* controller = nullptr; // none: no region, each sweep walks the broadphase
@@ -154,6 +155,7 @@ struct PhysicsWorld::Impl {
     // ----- contacts (world_contacts.cpp)
     ContactSide side_of(const Entry& r, int child) const;
     void scan_contacts();
+    void scan_manifold(btPersistentManifold& m);
     // A sleeping body resting on a character's capsule wakes when the character has moved.
     void wake_rider(const btPersistentManifold& m);
 

@@ -41,6 +41,7 @@ void PhysicsWorld::step(float dt) {
     w.sync_all();
     w.prepare();
     w.in_step = true;
+    w.dispatcher.clear_stepped();
     w.world.stepSimulation(dt, 0);
     w.world.release_predictive_contacts();
     w.in_step = false;
