@@ -28,6 +28,7 @@ CommitQueue::CommitQueue(SqlitePlayers writer, std::function<void()> after_commi
         writer_.database().count_log_frames(); // SQLite's own checkpoints stop
     }
     if (log_ != nullptr) {
+        acknowledger_ = std::thread([this] { acknowledge_loop(); });
         syncer_ = std::thread([this] { sync_loop(); });
     }
     thread_ = std::thread([this] { write_loop(); });
@@ -47,6 +48,12 @@ CommitQueue::~CommitQueue() {
         }
         sync_wake_.notify_one();
         syncer_.join();
+        {
+            std::lock_guard lock(ack_mutex_);
+            syncer_done_ = true;
+        }
+        ack_wake_.notify_one();
+        acknowledger_.join();
     }
 }
 
@@ -161,7 +168,7 @@ void CommitQueue::sync_loop() {
             std::unique_lock lock(sync_mutex_);
             sync_wake_.wait(lock, [this] { return writer_done_ || !unsynced_.empty(); });
             if (unsynced_.empty()) {
-                return; // the writer is done, and everything is acknowledged
+                return; // the writer is done, and everything is synced
             }
             batches.swap(unsynced_);
         }
@@ -178,8 +185,29 @@ void CommitQueue::sync_loop() {
         } catch (...) {
             failure = std::current_exception();
         }
-        for (Committed& c : batches) {
-            acknowledge(c, failure);
+        {
+            std::lock_guard lock(ack_mutex_);
+            synced_.push_back({std::move(batches), failure});
+        }
+        ack_wake_.notify_one();
+    }
+}
+
+void CommitQueue::acknowledge_loop() {
+    for (;;) {
+        std::deque<Synced> ready;
+        {
+            std::unique_lock lock(ack_mutex_);
+            ack_wake_.wait(lock, [this] { return syncer_done_ || !synced_.empty(); });
+            if (synced_.empty()) {
+                return; // the syncer is done, and everything is acknowledged
+            }
+            ready.swap(synced_);
+        }
+        for (Synced& synced : ready) {
+            for (Committed& c : synced.batches) {
+                acknowledge(c, synced.failure);
+            }
         }
     }
 }

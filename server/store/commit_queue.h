@@ -4,9 +4,11 @@
 // transaction and acknowledges them after the commit. A synced commit costs about as much as a
 // few hundred small writes, so batching is what lets durable writes keep up with many players.
 // Given a LogSync, the log's sync leaves the commit: a thread of its own syncs each committed
-// batch (one sync for however many committed meanwhile) and only then acknowledges it, while the
-// writer goes on with the next batch. Given a LogCheckpointer, the log is copied back into the
-// file beside the writer too, instead of by SQLite inside the commit that fills it.
+// batch (one sync for however many committed meanwhile) while the writer goes on with the next
+// batch, and a third thread acknowledges each synced batch while the syncer begins the next
+// sync (waking a batch's request threads took a fifth of the syncer's time). Given a
+// LogCheckpointer, the log is copied back into the file beside the writer too, instead of by SQLite
+// inside the commit that fills it.
 
 #include "server/store/log_checkpointer.h"
 #include "server/store/log_sync.h"
@@ -60,6 +62,7 @@ private:
     void write_loop();
     void write_batch(std::deque<Pending>& batch);
     void sync_loop();
+    void acknowledge_loop();
     void acknowledge(Committed& batch, const std::exception_ptr& sync_failure);
     // After a commit: starts the checkpointer when the log is long, or copies what its passes
     // left when they are done.
@@ -84,6 +87,16 @@ private:
     std::condition_variable sync_wake_;
     std::deque<Committed> unsynced_;
     bool writer_done_ = false;
+    // Batches synced (or whose sync failed), waiting to be acknowledged.
+    struct Synced {
+        std::deque<Committed> batches;
+        std::exception_ptr failure;
+    };
+    std::mutex ack_mutex_;
+    std::condition_variable ack_wake_;
+    std::deque<Synced> synced_;
+    bool syncer_done_ = false;
+    std::thread acknowledger_;                     // with a log only
     std::unique_ptr<LogCheckpointer> checkpoints_; // closes before the writer's connection
     std::thread syncer_;                           // with a log only
     std::thread thread_;                           // last: starts once the rest is ready
