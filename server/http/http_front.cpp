@@ -33,9 +33,9 @@ using tcp = asio::ip::tcp;
 using error_code = boost::system::error_code;
 
 // Descriptors kept free for what is not a connection: per worker a reader's database and log
-// files (and the shared-memory file), the writer's, and the I/O threads' own.
+// files (and the shared-memory file), the writer's, the checkpointer's, and the I/O threads' own.
 int descriptor_reserve(const Options& o) {
-    return 3 * (o.threads + 2) + 2 * std::max(1, o.io_threads) + 32;
+    return 3 * (o.threads + 3) + 2 * std::max(1, o.io_threads) + 32;
 }
 
 int io_thread_count(const Options& o) {
