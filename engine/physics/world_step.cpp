@@ -26,6 +26,14 @@ void prefetch_targets(const Entry& r) {
     prefetch_lines(r.bt_object.get(), 0, 8);
 }
 
+// The object's position from its body's centre of mass. Most bodies have theirs at the object's
+// origin, where the rotation would only subtract a zero.
+Vec3 object_position(const Entry& r, const btTransform& t, const Quat& rotation) {
+    if (r.com == Vec3(0.0f))
+        return to_vec(t.getOrigin());
+    return to_vec(t.getOrigin()) - rotation * r.com;
+}
+
 void prefetch_loose(const std::vector<Entry*>& bodies, size_t i) {
     if (i + kRecordAhead < bodies.size())
         prefetch_record(bodies[i + kRecordAhead]);
@@ -78,7 +86,7 @@ void PhysicsWorld::Impl::write_back(Entry& r) {
     Quat rotation = glm::normalize(to_quat(t.getRotation()));
     Transform& tf = r.object->transform();
     tf.set_rotation(rotation);
-    tf.set_position(to_vec(t.getOrigin()) - rotation * r.com);
+    tf.set_position(object_position(r, t, rotation));
     r.pose = pose_of(*r.object);
 }
 
@@ -149,7 +157,7 @@ void PhysicsWorld::Impl::write_back_if_moved(btRigidBody& body) {
 void PhysicsWorld::Impl::write_root_pose(Entry& r, Transform& tf) {
     const btTransform& t = r.rigid()->getWorldTransform();
     Quat rotation = glm::normalize(to_quat(t.getRotation()));
-    Vec3 position = to_vec(t.getOrigin()) - rotation * r.com;
+    Vec3 position = object_position(r, t, rotation);
     // A root's local pose is its world pose.
     tf.set_local_rotation(rotation);
     tf.set_local_position(position);
