@@ -17,9 +17,10 @@ constexpr int kBodyAhead = 12;
 constexpr int kRecordAhead = 8;
 constexpr int kTargetsAhead = 4;
 
-// A record, its object's transform and its body's state, fetched before their turn.
-void prefetch_record(const Entry* r) {
-    prefetch_lines(r, 0, 4);
+// A record, its object's transform and its body's state, fetched before their turn. The
+// write-back of an awake body reads only a record's first two lines.
+void prefetch_record(const Entry* r, int lines = 4) {
+    prefetch_lines(r, 0, lines);
 }
 void prefetch_targets(const Entry& r) {
     prefetch_lines(r.object, 1, 2);
@@ -110,7 +111,7 @@ void PhysicsWorld::Impl::write_back_all() {
             const btRigidBody* next = bodies[i + kRecordAhead];
             if (next->isActive() || next->getUserIndex2() != 0)
                 if (const Entry* r = record_of(next))
-                    prefetch_record(r);
+                    prefetch_record(r, 2);
         }
         if (i + kTargetsAhead < bodies.size()) {
             const btRigidBody* next = bodies[i + kTargetsAhead];
