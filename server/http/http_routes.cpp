@@ -234,7 +234,7 @@ std::optional<HttpResponse> HttpRoutes::known_name(const HttpRequest& request,
 
 template <class Command> HttpRoutes::Limited HttpRoutes::stored(Command command) {
     try {
-        return Limited(command());
+        return Limited{command()};
     } catch (const std::exception& e) {
         std::cerr << "voxelhammer-server: request failed: " << e.what() << '\n';
         return {{500, "storage error"}};

@@ -2,8 +2,10 @@
 
 #include "server/store/postgres_store.h"
 
+#include "server/store/postgres_score_batch.h"
 #include "server/store/rekey.h"
 
+#include <algorithm>
 #include <array>
 
 namespace server {
@@ -35,18 +37,6 @@ constexpr const char* add_sql = "INSERT INTO players (name, name_key, player_num
                                 "VALUES ($1, $2, $3::integer, $4::integer, nextval('players_seq')) "
                                 "ON CONFLICT (name_key) DO NOTHING";
 
-// Registration and update in one statement: a free key is inserted; a taken one is updated only
-// when its player number is this one (NULL matching NULL), which returns the row; any other owner
-// returns no row. xmax is 0 only in a row this statement inserted. An unchanged score keeps its
-// place in the order of arrival.
-constexpr const char* set_score_sql =
-    "INSERT INTO players AS p (name, name_key, player_number, score, seq) "
-    "VALUES ($1, $2, $3::integer, $4::integer, nextval('players_seq')) "
-    "ON CONFLICT (name_key) DO UPDATE SET score = excluded.score, "
-    "seq = CASE WHEN p.score = excluded.score THEN p.seq ELSE excluded.seq END "
-    "WHERE p.player_number IS NOT DISTINCT FROM excluded.player_number "
-    "RETURNING (p.xmax = 0) AS inserted";
-
 constexpr const char* best_sql =
     "SELECT name, score FROM players ORDER BY score DESC, seq ASC LIMIT $1::integer";
 
@@ -74,7 +64,7 @@ void prepare_statements(PgConnection& conn) {
     conn.prepare("registered_names",
                  "SELECT name_key, name FROM players ORDER BY id LIMIT $1::bigint");
     conn.prepare("add", add_sql);
-    conn.prepare("set_score", set_score_sql);
+    conn.prepare(set_scores_name, set_scores_sql);
     conn.prepare("best", best_sql);
     conn.prepare("add_many", add_many_sql());
 }
@@ -209,24 +199,8 @@ ScoreOutcome PostgresStore::set_score(const NewPlayer& player) {
 }
 
 std::vector<ScoreOutcome> PostgresStore::write_scores(std::span<const NewPlayer* const> players) {
-    std::vector<std::vector<PgParam>> params;
-    params.reserve(players.size());
-    for (const NewPlayer* p : players) {
-        params.push_back(player_params(*p));
-    }
-    const auto results = pool_.borrow()->run_together("set_score", params);
-    std::vector<ScoreOutcome> outcomes;
-    outcomes.reserve(results.size());
-    bool changed = false;
-    for (const PgResult& r : results) {
-        if (r.rows() == 0) {
-            outcomes.push_back(ScoreOutcome::refused);
-            continue;
-        }
-        changed = true;
-        outcomes.push_back(r.text(0, 0) == "t" ? ScoreOutcome::registered : ScoreOutcome::updated);
-    }
-    if (changed) {
+    auto outcomes = write_score_batch(*pool_.borrow(), players);
+    if (std::ranges::any_of(outcomes, [](ScoreOutcome o) { return o != ScoreOutcome::refused; })) {
         changes_.committed();
     }
     return outcomes;
