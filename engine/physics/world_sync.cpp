@@ -61,7 +61,7 @@ void PhysicsWorld::Impl::sync_all() {
             prefetch_lines(due[k + kRecordAhead], 0, 3);
         if (k + kTargetsAhead < due.size()) {
             const Entry& next = *due[k + kTargetsAhead];
-            prefetch_lines(next.object, 0, 3);
+            prefetch_lines(next.object, 1, 2); // its transform and active flag
             prefetch_lines(next.body, 0, 2);
             prefetch_lines(next.single, 0, 2);
             prefetch_body_state(next.bt_object.get());
