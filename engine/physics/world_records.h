@@ -167,7 +167,8 @@ public:
 };
 
 // One Bullet object (two for a character controller) and what it stands for. The fields each
-// step reads come first, so that a resting body costs few cache lines.
+// step reads come first, so that a resting body costs few cache lines; those the write-back of
+// an awake body reads (up to `com`) fit in its first two.
 struct Entry {
     Kind kind = Kind::Static;
     bool in_world = false;
@@ -182,11 +183,12 @@ struct Entry {
     ShapeKind single_kind = ShapeKind::Box;
     uint32_t synced_for = 0; // the step whose sync last took in a dynamic body's pose
     ObjectPtr bt_object;
+    size_t index = 0; // in Impl::records
     BodyParams params;
-    Pose pose;  // the transform pose last taken in or written back
-    RawKey raw; // what the single part was built from
+    Pose pose;      // the transform pose last taken in or written back
+    Vec3 com{0.0f}; // a body's centre of mass in its object's axes
+    RawKey raw;     // what the single part was built from
     Vec3 velocity_before{0.0f};
-    Vec3 com{0.0f};        // a body's centre of mass in its object's axes
     int layer = 0;         // clamped to 0..31
     int32_t set_layer = 0; // a controller's layer field when built
     bool collides = true;  // false for a body without colliders: it takes no broadphase pair
@@ -194,7 +196,6 @@ struct Entry {
     size_t loose_index = 0;
 
     uint64_t seq = 0;
-    size_t index = 0; // in Impl::records
     CharacterController* controller = nullptr;
     Entry* attached_to = nullptr;   // an attached trigger's body record
     std::vector<Part*> parts;       // a body's solid colliders; otherwise the one collider

@@ -17,13 +17,22 @@ constexpr int kBodyAhead = 12;
 constexpr int kRecordAhead = 8;
 constexpr int kTargetsAhead = 4;
 
-// A record, its object's transform and its body's state, fetched before their turn.
-void prefetch_record(const Entry* r) {
-    prefetch_lines(r, 0, 4);
+// A record, its object's transform and its body's state, fetched before their turn. The
+// write-back of an awake body reads only a record's first two lines.
+void prefetch_record(const Entry* r, int lines = 4) {
+    prefetch_lines(r, 0, lines);
 }
 void prefetch_targets(const Entry& r) {
     prefetch_lines(r.object, 1, 2);
     prefetch_lines(r.bt_object.get(), 0, 8);
+}
+
+// The object's position from its body's centre of mass. Most bodies have theirs at the object's
+// origin, where the rotation would only subtract a zero.
+Vec3 object_position(const Entry& r, const btTransform& t, const Quat& rotation) {
+    if (r.com == Vec3(0.0f))
+        return to_vec(t.getOrigin());
+    return to_vec(t.getOrigin()) - rotation * r.com;
 }
 
 void prefetch_loose(const std::vector<Entry*>& bodies, size_t i) {
@@ -78,7 +87,7 @@ void PhysicsWorld::Impl::write_back(Entry& r) {
     Quat rotation = glm::normalize(to_quat(t.getRotation()));
     Transform& tf = r.object->transform();
     tf.set_rotation(rotation);
-    tf.set_position(to_vec(t.getOrigin()) - rotation * r.com);
+    tf.set_position(object_position(r, t, rotation));
     r.pose = pose_of(*r.object);
 }
 
@@ -102,7 +111,7 @@ void PhysicsWorld::Impl::write_back_all() {
             const btRigidBody* next = bodies[i + kRecordAhead];
             if (next->isActive() || next->getUserIndex2() != 0)
                 if (const Entry* r = record_of(next))
-                    prefetch_record(r);
+                    prefetch_record(r, 2);
         }
         if (i + kTargetsAhead < bodies.size()) {
             const btRigidBody* next = bodies[i + kTargetsAhead];
@@ -149,7 +158,7 @@ void PhysicsWorld::Impl::write_back_if_moved(btRigidBody& body) {
 void PhysicsWorld::Impl::write_root_pose(Entry& r, Transform& tf) {
     const btTransform& t = r.rigid()->getWorldTransform();
     Quat rotation = glm::normalize(to_quat(t.getRotation()));
-    Vec3 position = to_vec(t.getOrigin()) - rotation * r.com;
+    Vec3 position = object_position(r, t, rotation);
     // A root's local pose is its world pose.
     tf.set_local_rotation(rotation);
     tf.set_local_position(position);

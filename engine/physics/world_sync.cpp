@@ -58,7 +58,7 @@ void PhysicsWorld::Impl::sync_all() {
     constexpr size_t kTargetsAhead = 4;
     for (size_t k = 0; k < due.size(); ++k) {
         if (k + kRecordAhead < due.size())
-            prefetch_lines(due[k + kRecordAhead], 0, 4);
+            prefetch_lines(due[k + kRecordAhead], 0, 3);
         if (k + kTargetsAhead < due.size()) {
             const Entry& next = *due[k + kTargetsAhead];
             prefetch_lines(next.object, 0, 3);
