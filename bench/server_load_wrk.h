@@ -101,34 +101,21 @@ end
 )lua" + report_lua;
 }
 
-// Each request checks a random registered name in another letter case.
-inline std::string check_script(int players) {
+// Each request checks a random name `prefix` followed by six digits: "OYUNCU" gives a registered
+// name in another letter case, "serbest" a name nobody holds, which the server must look up in
+// the store.
+inline std::string check_script(int players, const std::string& prefix, int seed) {
     return R"lua(
 wrk.method = "POST"
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 local players = )lua" +
            std::to_string(players) + R"lua(
-)lua" + seeded_threads(104729) +
+)lua" + seeded_threads(seed) +
            R"lua(
 request = function()
   return wrk.format(nil, nil, nil,
-                    string.format("komut=verisor&isim=OYUNCU%06d", math.random(1, players)))
-end
-)lua" + report_lua;
-}
-
-// Each request checks a random name nobody holds, which the server must look up in the store.
-inline std::string check_free_script(int players) {
-    return R"lua(
-wrk.method = "POST"
-wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
-local players = )lua" +
-           std::to_string(players) + R"lua(
-)lua" + seeded_threads(15485863) +
-           R"lua(
-request = function()
-  return wrk.format(nil, nil, nil,
-                    string.format("komut=verisor&isim=serbest%06d", math.random(1, players)))
+                    string.format("komut=verisor&isim=)lua" +
+           prefix + R"lua(%06d", math.random(1, players)))
 end
 )lua" + report_lua;
 }
@@ -221,8 +208,8 @@ inline Scripts write_scripts(const std::filesystem::path& dir, int players) {
               (dir / "check.lua").string(), (dir / "check_free.lua").string()};
     std::ofstream(k.board) << board_script();
     std::ofstream(k.update) << update_script(players);
-    std::ofstream(k.check) << check_script(players);
-    std::ofstream(k.check_free) << check_free_script(players);
+    std::ofstream(k.check) << check_script(players, "OYUNCU", 104729);
+    std::ofstream(k.check_free) << check_script(players, "serbest", 15485863);
     return k;
 }
 
